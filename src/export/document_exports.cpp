@@ -1,0 +1,55 @@
+// Opening, counting and closing documents through the C interface.
+#include "export/document_handle.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::unique_ptr<GooString> passwordOrNull(const char* password) {
+    return password && *password ? std::make_unique<GooString>(password) : nullptr;
+}
+
+std::optional<GooString> asOptional(const std::unique_ptr<GooString>& password) {
+    return password ? std::optional<GooString>(password->toStr()) : std::nullopt;
+}
+
+} // namespace
+
+extern "C" {
+
+DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const char* userPassword, int zoom) {
+    try {
+        if (!fileName || !*fileName)
+            return nullptr;
+        auto handle = std::make_unique<DocumentHandle>();
+        std::strcpy(handle->version, kHandleVersion);
+        auto name = std::make_unique<GooString>(fileName);
+        handle->fileName = name.get();
+        handle->zoom = zoom;
+        handle->engine = std::make_unique<quillon::EngineConfiguration>("config.lst");
+        handle->ownerPassword = passwordOrNull(ownerPassword);
+        handle->userPassword = passwordOrNull(userPassword);
+        handle->document = std::make_unique<PDFDoc>(std::move(name), asOptional(handle->ownerPassword),
+                                                    asOptional(handle->userPassword));
+        if (!handle->document->isOk())
+            return nullptr;
+        return handle.release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+int PDF_GetPageCount(DocumentHandle* handle) {
+    if (!quillon::isLiveHandle(handle))
+        return -1;
+    return handle->document->getNumPages();
+}
+
+void PDF_Close(DocumentHandle* handle) {
+    if (!quillon::isLiveHandle(handle))
+        return;
+    delete handle;
+}
+
+} // extern "C"

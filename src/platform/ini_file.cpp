@@ -1,0 +1,243 @@
+#include "platform/ini_file.h"
+
+#include "platform/path_split.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+// A profile is a few kilobytes; anything far larger is not ours and is treated as absent.
+constexpr std::uintmax_t kMaxIniFileSize = 16u << 20;
+
+std::string_view trim(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return lines;
+    in.seekg(0, std::ios::end);
+    const auto size = in.tellg();
+    if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxIniFileSize)
+        return lines;
+    in.seekg(0);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// "[name]" gives name; other lines give nullopt.
+std::optional<std::string_view> sectionName(std::string_view line) {
+    line = trim(line);
+    if (line.size() < 2 || line.front() != '[')
+        return std::nullopt;
+    const auto close = line.find(']');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return trim(line.substr(1, close - 1));
+}
+
+// "key=value" gives key; comments and lines without '=' give nullopt.
+std::optional<std::string_view> keyName(std::string_view line) {
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos || trim(line).starts_with(';'))
+        return std::nullopt;
+    return trim(line.substr(0, eq));
+}
+
+struct Location {
+    std::optional<std::size_t> section; // index of the "[section]" line
+    std::size_t sectionEnd = 0;         // index after its last line
+    std::optional<std::size_t> key;     // index of the "key=value" line
+};
+
+Location locate(const std::vector<std::string>& lines, std::string_view section, std::string_view key) {
+    Location where;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = sectionName(lines[i])) {
+            if (where.section)
+                break;
+            if (equalsNoCase(*name, section))
+                where.section = i;
+            continue;
+        }
+        if (!where.section)
+            continue;
+        where.sectionEnd = i + 1;
+        if (const auto name = keyName(lines[i]); name && !where.key && equalsNoCase(*name, key))
+            where.key = i;
+    }
+    if (where.section && where.sectionEnd == 0)
+        where.sectionEnd = *where.section + 1;
+    return where;
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string mapKey(std::string_view section, std::string_view key) {
+    return lowerCase(section) + '\n' + lowerCase(key);
+}
+
+bool replaceFile(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    std::string tmpl = directoryOf(path) + ".ini-XXXXXX";
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600);
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (ok && std::rename(tmpl.c_str(), path.c_str()) == 0)
+        return true;
+    unlink(tmpl.c_str());
+    return false;
+}
+
+} // namespace
+
+int parseProfileInt(std::string_view text) {
+    text = trim(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    unsigned base = 10;
+    if (text.size() > 2 && text[0] == '0') {
+        const char prefix = static_cast<char>(text[1] | 0x20);
+        base = prefix == 'x' ? 16 : prefix == 'o' ? 8 : prefix == 'b' ? 2 : 10;
+        if (base != 10)
+            text.remove_prefix(2);
+    }
+    std::uint32_t value = 0; // wraps as a 32-bit register would on overflow
+    for (char c : text) {
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+            digit = static_cast<unsigned>((c | 0x20) - 'a' + 10);
+        else
+            break;
+        if (digit >= base)
+            break;
+        value = value * base + digit;
+    }
+    return static_cast<int>(negative ? 0u - value : value);
+}
+
+IniSnapshot::IniSnapshot(const std::string& path) {
+    std::optional<std::string> section;
+    std::unordered_map<std::string, bool> seenSections;
+    for (const auto& line : readLines(path)) {
+        if (const auto name = sectionName(line)) {
+            // Only the first section of a name counts, as only its keys are ever found.
+            const bool seen = seenSections.count(lowerCase(*name)) != 0;
+            seenSections[lowerCase(*name)] = true;
+            section = seen ? std::nullopt : std::optional<std::string>(*name);
+            continue;
+        }
+        const auto key = keyName(line);
+        if (!section || !key)
+            continue;
+        std::string_view value = trim(std::string_view(line).substr(line.find('=') + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        m_values.try_emplace(mapKey(*section, *key), value);
+    }
+}
+
+std::optional<std::string> IniSnapshot::find(std::string_view section, std::string_view key) const {
+    const auto it = m_values.find(mapKey(section, key));
+    return it == m_values.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+int IniSnapshot::getInt(std::string_view section, std::string_view key, int defaultValue) const {
+    const auto value = find(section, key);
+    return value && !value->empty() ? parseProfileInt(*value) : defaultValue;
+}
+
+std::string IniSnapshot::getString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                   std::optional<std::size_t> maxLength) const {
+    std::string value = find(section, key).value_or(std::string(defaultValue));
+    if (maxLength && value.size() > *maxLength)
+        value.resize(*maxLength);
+    return value;
+}
+
+int IniFile::getInt(std::string_view section, std::string_view key, int defaultValue) const {
+    return IniSnapshot(m_path).getInt(section, key, defaultValue);
+}
+
+std::string IniFile::getString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                               std::optional<std::size_t> maxLength) const {
+    return IniSnapshot(m_path).getString(section, key, defaultValue, maxLength);
+}
+
+bool IniFile::writeString(std::string_view section, std::string_view key,
+                          std::optional<std::string_view> value) const {
+    auto lines = readLines(m_path);
+    const Location where = locate(lines, section, key);
+    const std::string entry = value ? std::string(key) + "=" + std::string(*value) : std::string();
+    if (where.key) {
+        if (value)
+            lines[*where.key] = entry;
+        else
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*where.key));
+    } else if (!value) {
+        return true;
+    } else if (where.section) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(where.sectionEnd), entry);
+    } else {
+        std::string header(1, '['); // built step by step: g++ 12 warns falsely on "[" + string at -O3
+        header.append(section).append("]");
+        lines.push_back(std::move(header));
+        lines.push_back(entry);
+    }
+    return replaceFile(m_path, lines);
+}
+
+} // namespace quillon

@@ -1,0 +1,52 @@
+// INI files read and written key by key, with every write on disk at once.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace quillon {
+
+// One INI file on disk. Nothing is cached: every read parses the file as it is now and every
+// write replaces it whole (a temporary file renamed over it), so a crash never leaves half a file.
+// Sections and keys match without regard to case; a missing file, section or key gives the default.
+class IniFile {
+public:
+    explicit IniFile(std::string path) : m_path(std::move(path)) {}
+
+    const std::string& path() const { return m_path; }
+
+    // The value's leading integer: optional sign, then decimal digits or a 0x/0o/0b prefixed
+    // number; text without digits gives 0 and an empty or missing value gives the default.
+    int getInt(std::string_view section, std::string_view key, int defaultValue) const;
+
+    // The value without surrounding blanks and quotes, cut to maxLength characters when that is given.
+    std::string getString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                          std::optional<std::size_t> maxLength = std::nullopt) const;
+
+    // Stores the value, or removes the key when value is nullopt. False when the file could not be written.
+    bool writeString(std::string_view section, std::string_view key, std::optional<std::string_view> value) const;
+
+private:
+    std::string m_path;
+};
+
+// The values of an INI file as they were when it was read, for callers that read many keys at once.
+class IniSnapshot {
+public:
+    explicit IniSnapshot(const std::string& path);
+
+    int getInt(std::string_view section, std::string_view key, int defaultValue) const;
+    std::string getString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                          std::optional<std::size_t> maxLength = std::nullopt) const;
+
+private:
+    std::optional<std::string> find(std::string_view section, std::string_view key) const;
+    std::unordered_map<std::string, std::string> m_values; // "section\nkey" in lower case -> value
+};
+
+// The integer rule of getInt on a text of its own.
+int parseProfileInt(std::string_view text);
+
+} // namespace quillon

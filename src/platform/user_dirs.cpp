@@ -1,0 +1,38 @@
+#include "platform/user_dirs.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace quillon {
+
+namespace {
+
+std::string xdgDirectory(const char* variable, const char* fallbackUnderHome) {
+    // The XDG rules ignore relative values: they would depend on the current folder.
+    if (const char* value = std::getenv(variable); value && value[0] == '/')
+        return value;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/" + fallbackUnderHome;
+}
+
+} // namespace
+
+std::string userConfigDirectory() { return xdgDirectory("XDG_CONFIG_HOME", ".config") + "/quillon"; }
+
+bool makeDirectories(const std::string& path, unsigned mode) {
+    if (path.empty())
+        return false;
+    for (std::size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/')
+            continue;
+        const std::string prefix = path.substr(0, pos);
+        if (mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace quillon

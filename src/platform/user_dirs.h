@@ -1,0 +1,14 @@
+// Per-user folders of the converter, after the XDG base directory rules.
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// $XDG_CONFIG_HOME/quillon (default ~/.config/quillon), no trailing '/'. Not created here.
+std::string userConfigDirectory();
+
+// Makes a folder and its parents with the given mode for the folders it creates; true when it exists afterwards.
+bool makeDirectories(const std::string& path, unsigned mode);
+
+} // namespace quillon

@@ -1,0 +1,158 @@
+#include "export/document_handle.h"
+
+#include "support/pdf_writer.h"
+
+#include <GlobalParams.h>
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace quillon {
+namespace {
+
+using test::makeTextPdf;
+using test::writeFile;
+
+class DocumentTest : public ::testing::Test {
+protected:
+    std::string fixture(const std::string& name, const std::string& content) {
+        writeFile(dir.file(name), content);
+        return dir.file(name);
+    }
+
+    // Runs qpdf to make an encrypted copy; fixtures are never kept in the repository.
+    std::string encrypted(const std::string& user, const std::string& owner, const std::string& extra = "") {
+        const std::string plain = fixture("plain.pdf", makeTextPdf(3));
+        const std::string out = dir.file("enc-" + std::to_string(++m_encrypted) + ".pdf");
+        const std::string command = "qpdf --encrypt '" + user + "' '" + owner + "' 256 " + extra + " -- '" + plain +
+                                    "' '" + out + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return out;
+    }
+
+    test::IsolatedUser user;
+    test::TempDir dir;
+
+private:
+    int m_encrypted = 0;
+};
+
+TEST_F(DocumentTest, OpensCountsAndCloses) {
+    DocumentHandle* handle = PDF_Open(fixture("three.pdf", makeTextPdf(3)).c_str(), nullptr, nullptr, 100);
+    ASSERT_NE(handle, nullptr);
+    float magic;
+    std::memcpy(&magic, handle, sizeof magic);
+    EXPECT_EQ(magic, 1.3f);
+    std::uint32_t bits;
+    std::memcpy(&bits, handle, sizeof bits);
+    EXPECT_EQ(bits, 0x3FA66666u);
+    EXPECT_STREQ(handle->version, "20020108");
+    EXPECT_EQ(handle->zoom, 100);
+    EXPECT_EQ(PDF_GetPageCount(handle), 3);
+    EXPECT_FALSE(handle->ownerPassword);
+    EXPECT_FALSE(handle->userPassword);
+    PDF_Close(handle);
+}
+
+TEST_F(DocumentTest, EmptyPasswordsAreStoredAsNone) {
+    DocumentHandle* handle = PDF_Open(fixture("one.pdf", makeTextPdf(1)).c_str(), "", "", 72);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_FALSE(handle->ownerPassword);
+    EXPECT_FALSE(handle->userPassword);
+    PDF_Close(handle);
+}
+
+TEST_F(DocumentTest, HandleCheckRefusesForeignPointers) {
+    EXPECT_EQ(PDF_GetPageCount(nullptr), -1);
+    PDF_Close(nullptr);
+    alignas(DocumentHandle) unsigned char fake[sizeof(DocumentHandle)] = {0x66, 0x66, 0xA6, 0x3E};
+    EXPECT_EQ(PDF_GetPageCount(reinterpret_cast<DocumentHandle*>(fake)), -1) << "1.3 in the wrong byte order";
+    PDF_Close(reinterpret_cast<DocumentHandle*>(fake)); // must not touch it
+    float almost = 1.3000001f;
+    std::memcpy(fake, &almost, sizeof almost);
+    EXPECT_EQ(PDF_GetPageCount(reinterpret_cast<DocumentHandle*>(fake)), -1);
+}
+
+TEST_F(DocumentTest, BadFilesGiveNullAndNoLeak) {
+    const std::string pdf = makeTextPdf(2);
+    std::string random(5000, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::filesystem::create_directory(dir.file("folder.pdf"));
+    const std::string cases[] = {
+        dir.file("missing.pdf"),
+        dir.file("folder.pdf"),
+        fixture("empty.pdf", ""),
+        fixture("random.pdf", random),
+        fixture("truncated.pdf", pdf.substr(0, pdf.size() / 3)),
+        fixture("header-only.pdf", "%PDF-1.4\n"),
+    };
+    for (const auto& file : cases)
+        EXPECT_EQ(PDF_Open(file.c_str(), nullptr, nullptr, 100), nullptr) << file;
+    EXPECT_EQ(PDF_Open(nullptr, nullptr, nullptr, 100), nullptr);
+    EXPECT_EQ(PDF_Open("", nullptr, nullptr, 100), nullptr);
+}
+
+TEST_F(DocumentTest, BrokenCrossReferenceTableIsRepaired) {
+    std::string pdf = makeTextPdf(2);
+    // Shift every object by inserting bytes after the header: all offsets in the table are now wrong.
+    pdf.insert(pdf.find("1 0 obj"), std::string(37, '\n'));
+    DocumentHandle* handle = PDF_Open(fixture("shifted.pdf", pdf).c_str(), nullptr, nullptr, 100);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(PDF_GetPageCount(handle), 2);
+    PDF_Close(handle);
+
+    std::string badStart = makeTextPdf(2);
+    badStart.replace(badStart.find("startxref\n") + 10, 1, "99999");
+    handle = PDF_Open(fixture("bad-startxref.pdf", badStart).c_str(), nullptr, nullptr, 100);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(PDF_GetPageCount(handle), 2);
+    PDF_Close(handle);
+}
+
+TEST_F(DocumentTest, PasswordsOfEncryptedFiles) {
+    const std::string locked = encrypted("userpw", "ownerpw");
+    struct Case {
+        const char* owner;
+        const char* user;
+        bool opens;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false}, {nullptr, "wrong", false}, {"wrong", nullptr, false},
+        {nullptr, "userpw", true}, {"ownerpw", nullptr, true}, {"ownerpw", "wrong", true},
+    };
+    for (const auto& c : cases) {
+        DocumentHandle* handle = PDF_Open(locked.c_str(), c.owner, c.user, 100);
+        EXPECT_EQ(handle != nullptr, c.opens) << (c.owner ? c.owner : "-") << " / " << (c.user ? c.user : "-");
+        if (handle) {
+            EXPECT_EQ(PDF_GetPageCount(handle), 3);
+            EXPECT_EQ(handle->userPassword != nullptr, c.user != nullptr);
+        }
+        PDF_Close(handle);
+    }
+
+    const std::string openToAll = encrypted("", "ownerpw");
+    DocumentHandle* handle = PDF_Open(openToAll.c_str(), nullptr, nullptr, 100);
+    ASSERT_NE(handle, nullptr) << "an empty user password opens without one";
+    PDF_Close(handle);
+}
+
+TEST_F(DocumentTest, TwoOpenDocumentsShareTheEngineConfiguration) {
+    DocumentHandle* first = PDF_Open(fixture("a.pdf", makeTextPdf(1)).c_str(), nullptr, nullptr, 100);
+    DocumentHandle* second = PDF_Open(fixture("b.pdf", makeTextPdf(4)).c_str(), nullptr, nullptr, 100);
+    ASSERT_TRUE(first && second);
+    PDF_Close(first);
+    EXPECT_NE(globalParams, nullptr) << "the open document keeps its configuration";
+    EXPECT_EQ(PDF_GetPageCount(second), 4);
+    PDF_Close(second);
+    EXPECT_EQ(globalParams, nullptr);
+}
+
+} // namespace
+} // namespace quillon

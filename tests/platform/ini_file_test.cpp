@@ -1,0 +1,83 @@
+#include "platform/ini_file.h"
+
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace quillon {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+TEST(ProfileInt, TakesTheLeadingNumberOfTheValue) {
+    const std::pair<const char*, int> cases[] = {
+        {"42", 42},        {"  7 ", 7},      {"-5", -5},       {"+3", 3},     {"12abc", 12},
+        {"abc", 0},        {"0x1F", 31},     {"0X1f", 31},     {"0b101", 5},  {"0o17", 15},
+        {"08", 8},         {"4294967295", -1}, {"16777215", 16777215}, {"- 4", 0}, {"1 2", 1},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(parseProfileInt(text), expected) << text;
+}
+
+TEST(IniFile, ReadsValuesAsTheProfileFunctionsDo) {
+    TempDir dir;
+    writeFile(dir.file("a.ini"), "; comment\r\n[Zoom Ratio]\r\nZoom = 150 \r\nempty=\r\n"
+                                 "quoted=\"  spaced  \"\r\n[zoomratio]\r\nZoom=1\r\n[Other]\r\nZoom=99\r\n");
+    const IniFile ini(dir.file("a.ini"));
+    EXPECT_EQ(ini.getInt("zoom ratio", "ZOOM", 100), 150);
+    EXPECT_EQ(ini.getInt("Zoom Ratio", "empty", 100), 100) << "an empty value reads as missing";
+    EXPECT_EQ(ini.getString("Zoom Ratio", "empty", "def"), "");
+    EXPECT_EQ(ini.getString("Zoom Ratio", "quoted", ""), "  spaced  ");
+    EXPECT_EQ(ini.getInt("Missing", "Zoom", 100), 100);
+    EXPECT_EQ(ini.getInt("Other", "Zoom", 0), 99);
+    EXPECT_EQ(ini.getString("Other", "Zoom", "", 1), "9");
+    EXPECT_EQ(IniFile(dir.file("none.ini")).getString("Other", "Zoom", "fallback"), "fallback");
+}
+
+TEST(IniFile, WritesReplaceOneKeyAndKeepTheRest) {
+    TempDir dir;
+    const std::string path = dir.file("b.ini");
+    writeFile(path, "; keep me\n[A]\nx=1\ny=2\n\n[B]\nz=3\n");
+    const IniFile ini(path);
+    EXPECT_TRUE(ini.writeString("a", "X", "10"));
+    EXPECT_TRUE(ini.writeString("A", "new", "n"));
+    EXPECT_TRUE(ini.writeString("C", "w", "4"));
+    EXPECT_TRUE(ini.writeString("B", "z", std::nullopt));
+    EXPECT_EQ(readFile(path), "; keep me\r\n[A]\r\nX=10\r\ny=2\r\n\r\nnew=n\r\n[B]\r\n[C]\r\nw=4\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+}
+
+TEST(IniFile, WriteCreatesThePrivateFileAndFailsWithoutFolder) {
+    TempDir dir;
+    const IniFile ini(dir.file("new.ini"));
+    EXPECT_TRUE(ini.writeString("S", "k", "v"));
+    EXPECT_EQ(readFile(ini.path()), "[S]\r\nk=v\r\n");
+    struct stat st{};
+    ASSERT_EQ(stat(ini.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(IniFile(dir.file("no/such/folder.ini")).writeString("S", "k", "v"));
+}
+
+TEST(IniFile, UnusableFilesGiveDefaults) {
+    TempDir dir;
+    std::string binary(4096, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 7919 % 256);
+    writeFile(dir.file("binary.ini"), binary);
+    writeFile(dir.file("long.ini"), "[S]\nk=" + std::string(1 << 20, '9') + "\n" + std::string(1 << 20, 'x'));
+    std::filesystem::create_directory(dir.file("folder.ini"));
+    for (const char* name : {"binary.ini", "long.ini", "folder.ini"}) {
+        const IniFile ini(dir.file(name));
+        EXPECT_EQ(ini.getInt("ZoomRatio", "Zoom", 100), 100) << name;
+        EXPECT_EQ(ini.getString("S", "other", "d"), "d") << name;
+    }
+}
+
+} // namespace
+} // namespace quillon
