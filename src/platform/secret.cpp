@@ -96,6 +96,8 @@ std::optional<std::string> unprotectSecret(std::string_view stored) {
     if (!stored.starts_with(kPrefix))
         return std::nullopt;
     stored.remove_prefix(kPrefix.size());
+    if (stored.empty())
+        return std::nullopt;
     std::vector<unsigned char> box(stored.size());
     std::size_t length = 0;
     if (sodium_init() < 0 ||
