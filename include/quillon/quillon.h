@@ -25,6 +25,132 @@ extern "C" {
 
 /* An open document. Opaque: made by PDF_Open, freed by PDF_Close. */
 typedef struct DocumentHandle DocumentHandle;
+/* ---- Page objects: the device-independent description of one displayed page ----------------
+ *
+ * Coordinates are pixels of the page at the document's zoom, origin at the top-left corner, y
+ * downwards. Colours are 32-bit values 0x00BBGGRR (red in the low byte). Texts are UTF-16 code
+ * units in machine order (little-endian on every supported system). A page object and everything
+ * it points to belong to the caller until PDF_DestroyPageObject frees them together.
+ */
+
+/* The kinds of PageElement. */
+enum ElementKind { ELEMENT_TEXT = 0, ELEMENT_IMAGE = 1, ELEMENT_LINE = 2, ELEMENT_POLYGON = 3, ELEMENT_CLIP = 4 };
+
+typedef struct PagePoint {
+    int32_t x;
+    int32_t y;
+} PagePoint;
+
+/* The 40-byte header of a device-independent bitmap, in the BMP file layout. */
+typedef struct BitmapInfoHeader {
+    uint32_t size;          /* 40 */
+    int32_t width;
+    int32_t height;         /* positive: rows bottom-up */
+    uint16_t planes;        /* 1 */
+    uint16_t bitCount;      /* bits per pixel */
+    uint32_t compression;   /* 0 none, 3 bit fields */
+    uint32_t sizeImage;     /* bytes of pixels, or 0 */
+    int32_t xPelsPerMeter;
+    int32_t yPelsPerMeter;
+    uint32_t clrUsed;
+    uint32_t clrImportant;
+} BitmapInfoHeader;
+
+/* One colour-table entry. */
+typedef struct RgbQuad {
+    uint8_t blue;
+    uint8_t green;
+    uint8_t red;
+    uint8_t reserved;
+} RgbQuad;
+
+/* A bitmap header with a colour table of 256 entries. */
+typedef struct BitmapInfo {
+    BitmapInfoHeader header;
+    RgbQuad colors[256];
+} BitmapInfo;
+
+/* Kind 0: one glyph run, drawn from (x, y) along a baseline at angle tenths of a degree. */
+typedef struct TextRun {
+    int32_t x;          /* start of the baseline */
+    int32_t y;
+    uint16_t* text;     /* length code units followed by a zero unit */
+    int32_t length;     /* at least 1 */
+    char* faceName;     /* zero-terminated system face, possibly starting with '@' (vertical glyphs) */
+    int32_t fontWidth;  /* horizontal advance in pixels */
+    int32_t fontHeight; /* font (cell) height in pixels */
+    int32_t bold;       /* 0 normal, anything else bold */
+    int32_t italic;     /* 0 upright, anything else italic */
+    int32_t angle;      /* 0 to 3599, counter-clockwise */
+    uint32_t color;     /* fill colour of the glyphs */
+    uint8_t reserved;   /* 0 */
+} TextRun;
+
+/* Kind 1: source pixels stretched onto (x, y, width, height); white source pixels are left out. */
+typedef struct ImageElement {
+    BitmapInfo info;        /* entry 0 white, entry 1 the image's colour, the rest 0 */
+    int32_t x;
+    int32_t y;
+    int32_t width;          /* at least 1 */
+    int32_t height;         /* at least 1 */
+    uint8_t* pixels;        /* rows of the header's format, each padded to 4 bytes, bottom-up */
+    uint32_t pixelsSize;    /* bytes at pixels */
+    int32_t hasRun;         /* 1 when run holds an attached text run */
+    TextRun run;            /* zeroed when hasRun is 0 */
+} ImageElement;
+
+/* Kind 2: one straight segment drawn with flat ends. */
+typedef struct LineElement {
+    int32_t x1;
+    int32_t y1;
+    int32_t x2;
+    int32_t y2;
+    int32_t width;      /* pen width in pixels */
+    uint32_t color;
+    int32_t penStyle;   /* dash style bits: 0 solid, 1 dashed */
+} LineElement;
+
+/* Kind 3: one filled polygon, closed implicitly. */
+typedef struct PolygonElement {
+    PagePoint* points;
+    int32_t pointCount; /* at least 1 */
+    int32_t shape;      /* the drawing side's hint; not used when painting */
+    int32_t fillRule;   /* 1 even-odd (alternate), 2 non-zero winding */
+    int32_t reserved0;  /* 0 */
+    uint32_t color;
+    int32_t reserved1;  /* the flag given with the call */
+} PolygonElement;
+
+/* Kind 4: a change of clip region. data holds the region in the RGNDATA layout: a 32-byte header
+ * (size 32, type 1, rectangle count, byte size of the rectangles, bounding box) followed by the
+ * rectangles (left, top, right, bottom), all little-endian 32-bit integers. */
+typedef struct ClipElement {
+    uint8_t* data;
+    uint32_t size;
+} ClipElement;
+
+/* One entry of a page's element list. Only the pointer of the element's kind is meaningful; a
+ * kind-4 element with a null clip resets clipping. */
+typedef struct PageElement {
+    int32_t kind;
+    TextRun* text;
+    ImageElement* image;
+    LineElement* line;
+    PolygonElement* polygon;
+    ClipElement* clip;
+} PageElement;
+
+typedef struct PageObject {
+    int32_t width;          /* page size in pixels */
+    int32_t height;
+    int32_t pageNumber;     /* from 1 */
+    int32_t pageCount;
+    int32_t zoom;           /* dots per inch */
+    float pdfVersion;       /* e.g. 1.4 */
+    PageElement** elements; /* in drawing order */
+    int32_t elementCount;
+} PageObject;
+
 
 /*
  * Opens a PDF file. ownerPassword and userPassword may be null or empty (no password).

@@ -1,0 +1,442 @@
+// The memory device context: Cairo draws lines, areas and glyphs without antialiasing; block
+// transfers and stretching work on the pixel words directly, so that raster operations are exact.
+#include "surface/device_context.h"
+
+#include "surface/dib_bitmap.h"
+#include "surface/dib_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillon {
+
+int GetDeviceCaps(int index) {
+    switch (index) {
+    case BITSPIXEL: return kScreenBitsPerPixel;
+    case PLANES: return kScreenPlanes;
+    case HORZRES: return kScreenHorzRes;
+    case VERTRES: return kScreenVertRes;
+    case HORZSIZE: return kScreenHorzSize;
+    case VERTSIZE: return kScreenVertSize;
+    default: return 0;
+    }
+}
+
+DeviceContext::DeviceContext(DibBitmap& bitmap)
+    : m_bitmap(bitmap), m_cairo(bitmap.GetSurface() ? cairo_create(bitmap.GetSurface()) : nullptr) {
+    if (m_cairo)
+        cairo_set_antialias(m_cairo, CAIRO_ANTIALIAS_NONE);
+}
+
+DeviceContext::~DeviceContext() {
+    if (m_cairo) {
+        cairo_destroy(m_cairo);
+        cairo_surface_flush(m_bitmap.GetSurface());
+    }
+}
+
+bool DeviceContext::SelectClipRgn(const Region* region) {
+    if (!region) {
+        m_clip.reset();
+        return true;
+    }
+    RegionPtr copy(new (std::nothrow) Region);
+    if (!copy || !CombineRgn(*copy, *region, nullptr, RGN_COPY))
+        return false;
+    m_clip = std::move(copy);
+    return true;
+}
+
+bool DeviceContext::RectVisible(const Rect& rect) const {
+    Region visible(m_bitmap.GetRect());
+    const Region wanted(rect);
+    if (!CombineRgn(visible, visible, &wanted, RGN_AND))
+        return false;
+    if (m_clip && !CombineRgn(visible, visible, m_clip.get(), RGN_AND))
+        return false;
+    return !visible.empty();
+}
+
+ColorRef DeviceContext::SetTextColor(ColorRef color) { return std::exchange(m_textColor, color); }
+ColorRef DeviceContext::SetBkColor(ColorRef color) { return std::exchange(m_bkColor, color); }
+int DeviceContext::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
+int DeviceContext::SetTextAlign(int align) { return std::exchange(m_textAlign, align); }
+int DeviceContext::SetMapMode(int mode) { return std::exchange(m_mapMode, mode); }
+int DeviceContext::SetStretchBltMode(int mode) { return std::exchange(m_stretchMode, mode); }
+Pen DeviceContext::SelectPen(const Pen& pen) { return std::exchange(m_pen, pen); }
+Brush DeviceContext::SelectBrush(const Brush& brush) { return std::exchange(m_brush, brush); }
+const Font* DeviceContext::SelectFont(const Font* font) { return std::exchange(m_font, font); }
+
+namespace {
+
+void setColor(cairo_t* cr, ColorRef c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+// An 8 × 8 tile with one line of the hatch colour; the rest stays transparent.
+cairo_pattern_t* hatchPattern(ColorRef color) {
+    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* cr = cairo_create(tile);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    setColor(cr, color);
+    cairo_rectangle(cr, 0, 7, 8, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+    cairo_surface_destroy(tile);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    return pattern;
+}
+
+// Code points of UTF-16 text; unpaired surrogates become U+FFFD.
+std::vector<char32_t> codePoints(const std::uint16_t* text, int length) {
+    std::vector<char32_t> out;
+    for (int i = 0; i < length; ++i) {
+        const char32_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            out.push_back(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            out.push_back(0xFFFD);
+        } else {
+            out.push_back(u);
+        }
+    }
+    return out;
+}
+
+std::string utf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += char(c);
+    } else if (c < 0x800) {
+        s += char(0xC0 | c >> 6);
+        s += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += char(0xE0 | c >> 12);
+        s += char(0x80 | (c >> 6 & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    } else {
+        s += char(0xF0 | c >> 18);
+        s += char(0x80 | (c >> 12 & 0x3F));
+        s += char(0x80 | (c >> 6 & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// Characters that a vertical face draws upright: East Asian scripts, their punctuation and the
+// full-width forms. Everything else lies along the baseline, turned with it.
+bool drawnUpright(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+} // namespace
+
+void DeviceContext::ApplyClip(cairo_t* cr) const {
+    if (!m_clip)
+        return;
+    cairo_new_path(cr);
+    for (const Rect& r : m_clip->rects())
+        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    cairo_clip(cr);
+}
+
+void DeviceContext::SetSource(cairo_t* cr, const Brush& brush) const {
+    if (brush.style != BS_HATCHED) {
+        setColor(cr, brush.color);
+        return;
+    }
+    cairo_pattern_t* pattern = hatchPattern(brush.color);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+// Strokes the current path. Geometric pens keep their width, ends and joins; dash patterns are
+// measured in pen widths. Cosmetic pens are one pixel wide.
+void DeviceContext::Stroke(cairo_t* cr, const Pen& pen) const {
+    const int dash = pen.style & PS_STYLE_MASK;
+    if (dash == PS_NULL) {
+        cairo_new_path(cr);
+        return;
+    }
+    const bool geometric = (pen.style & PS_GEOMETRIC) != 0;
+    const double width = std::max(1, pen.width);
+    cairo_set_line_width(cr, width);
+    if (geometric) {
+        const int end = pen.style & PS_ENDCAP_MASK;
+        cairo_set_line_cap(cr, end == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
+                               : end == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                                         : CAIRO_LINE_CAP_ROUND);
+        const int join = pen.style & PS_JOIN_MASK;
+        cairo_set_line_join(cr, join == PS_JOIN_MITER   ? CAIRO_LINE_JOIN_MITER
+                                : join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
+                                                        : CAIRO_LINE_JOIN_ROUND);
+    } else {
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    }
+    const double w = width;
+    std::vector<double> pattern;
+    switch (dash) {
+    case PS_DASH: pattern = {3 * w, w}; break;
+    case PS_DOT: pattern = {w, w}; break;
+    case PS_DASHDOT: pattern = {3 * w, w, w, w}; break;
+    case PS_DASHDOTDOT: pattern = {3 * w, w, w, w, w, w}; break;
+    default: break;
+    }
+    cairo_set_dash(cr, pattern.data(), int(pattern.size()), 0);
+    setColor(cr, pen.color);
+    cairo_stroke(cr);
+}
+
+void DeviceContext::MoveToEx(int x, int y) { m_position = {x, y}; }
+
+// Pixel centres lie half a pixel right of and below the coordinates, so a line along y = 5 fills
+// row 5.
+void DeviceContext::LineTo(int x, int y) {
+    const Point from = m_position;
+    m_position = {x, y};
+    if (!m_cairo)
+        return;
+    cairo_save(m_cairo);
+    ApplyClip(m_cairo);
+    cairo_new_path(m_cairo);
+    cairo_move_to(m_cairo, from.x + 0.5, from.y + 0.5);
+    cairo_line_to(m_cairo, x + 0.5, y + 0.5);
+    Stroke(m_cairo, m_pen);
+    cairo_restore(m_cairo);
+}
+
+void DeviceContext::FillRgn(const Region& region, const Brush& brush) {
+    if (!m_cairo || region.empty())
+        return;
+    cairo_save(m_cairo);
+    ApplyClip(m_cairo);
+    cairo_new_path(m_cairo);
+    const Rect page = m_bitmap.GetRect();
+    for (const Rect& r : region.rects()) {
+        // Parts far outside the bitmap are cut off before they reach the rasterizer.
+        const Rect c{std::max(r.left, page.left - 1), std::max(r.top, page.top - 1), std::min(r.right, page.right + 1),
+                     std::min(r.bottom, page.bottom + 1)};
+        if (!c.empty())
+            cairo_rectangle(m_cairo, c.left, c.top, c.width(), c.height());
+    }
+    SetSource(m_cairo, brush);
+    cairo_fill(m_cairo);
+    cairo_restore(m_cairo);
+}
+
+void DeviceContext::FillSolidRect(const Rect& rect, ColorRef color) {
+    FillRgn(Region(rect), CreateSolidBrush(color));
+}
+
+void DeviceContext::AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* text, int length, bool asPath) {
+    cairo_scaled_font_t* font = m_font->scaledFont();
+    const double angle = m_font->logFont().escapement * std::numbers::pi / 1800.0;
+    // Unit vectors along the baseline and towards the top of the glyphs, in device space.
+    const double ux = std::cos(angle), uy = -std::sin(angle);
+    const double vx = uy, vy = -ux;
+    double penX = x, penY = y;
+    if ((m_textAlign & TA_BASELINE) != TA_BASELINE) {
+        // Aligned at the top of the cell: the baseline lies one ascent below.
+        penX -= vx * m_font->ascent();
+        penY -= vy * m_font->ascent();
+    }
+    for (char32_t c : codePoints(text, length)) {
+        const std::string bytes = utf8(c);
+        const bool upright = m_font->vertical() && drawnUpright(c);
+        cairo_scaled_font_t* glyphFont = upright ? m_font->uprightScaledFont() : font;
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        if (cairo_scaled_font_text_to_glyphs(glyphFont, 0, 0, bytes.data(), int(bytes.size()), &glyphs, &count,
+                                             nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+            continue;
+        double advance;
+        double originX = penX, originY = penY;
+        if (upright) {
+            // Turned upright, the glyph's cell stands across the baseline: its top on the baseline's
+            // left side, one em along it.
+            const double em = m_font->ascent() + m_font->descent();
+            originX += ux * m_font->ascent() - vx * em / 2;
+            originY += uy * m_font->ascent() - vy * em / 2;
+            advance = em;
+        } else {
+            cairo_text_extents_t extents;
+            cairo_scaled_font_glyph_extents(glyphFont, glyphs, count, &extents);
+            advance = std::hypot(extents.x_advance, extents.y_advance);
+        }
+        for (int i = 0; i < count; ++i) {
+            glyphs[i].x += originX;
+            glyphs[i].y += originY;
+        }
+        cairo_set_scaled_font(cr, glyphFont);
+        if (asPath)
+            cairo_glyph_path(cr, glyphs, count);
+        else
+            cairo_show_glyphs(cr, glyphs, count);
+        cairo_glyph_free(glyphs);
+        penX += ux * advance;
+        penY += uy * advance;
+    }
+}
+
+void DeviceContext::TextOutW(int x, int y, const std::uint16_t* text, int length) {
+    if (!m_cairo || !m_font || !text || length < 1)
+        return;
+    if (m_inPath) {
+        AddGlyphs(m_cairo, x, y, text, length, true);
+        return;
+    }
+    cairo_save(m_cairo);
+    ApplyClip(m_cairo);
+    cairo_new_path(m_cairo);
+    setColor(m_cairo, m_textColor);
+    AddGlyphs(m_cairo, x, y, text, length, false);
+    cairo_restore(m_cairo);
+}
+
+void DeviceContext::BeginPath() {
+    if (m_cairo)
+        cairo_new_path(m_cairo);
+    m_inPath = true;
+}
+
+void DeviceContext::EndPath() { m_inPath = false; }
+
+void DeviceContext::StrokeAndFillPath() {
+    if (!m_cairo || m_inPath)
+        return;
+    cairo_path_t* path = cairo_copy_path(m_cairo);
+    cairo_new_path(m_cairo);
+    cairo_save(m_cairo);
+    ApplyClip(m_cairo);
+    cairo_new_path(m_cairo);
+    cairo_append_path(m_cairo, path);
+    cairo_path_destroy(path);
+    cairo_set_fill_rule(m_cairo, CAIRO_FILL_RULE_EVEN_ODD);
+    if (m_brush.style == BS_HATCHED && m_bkMode == OPAQUE) {
+        setColor(m_cairo, m_bkColor);
+        cairo_fill_preserve(m_cairo);
+    }
+    SetSource(m_cairo, m_brush);
+    cairo_fill_preserve(m_cairo);
+    Stroke(m_cairo, m_pen);
+    cairo_restore(m_cairo);
+}
+
+namespace {
+
+// The destination pixels of a transfer that the bitmap and the clip region let through.
+std::vector<Rect> targetRects(const Rect& bitmapRect, const Region* clip, const Rect& dest) {
+    Region area(bitmapRect);
+    const Region wanted(dest);
+    CombineRgn(area, area, &wanted, RGN_AND);
+    if (clip)
+        CombineRgn(area, area, clip, RGN_AND);
+    return area.rects();
+}
+
+// Nearest-pixel sampling: destination pixel d of n maps to the source pixel under its centre.
+int sample(int d, int destSize, int srcSize) {
+    return int((2 * std::int64_t(d) + 1) * srcSize / (2 * std::int64_t(destSize)));
+}
+
+std::uint32_t* pixelRow(cairo_surface_t* surface, int y) {
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                            std::size_t(y) * cairo_image_surface_get_stride(surface));
+}
+
+} // namespace
+
+int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                                 int srcWidth, int srcHeight, const void* bits, const BitmapInfo& info,
+                                 int /*usage*/, std::uint32_t rop) {
+    const DibReader reader(info, bits);
+    if (!m_cairo || !reader.valid() || rop != SRCCOPY || destWidth < 1 || destHeight < 1 || srcWidth < 1 ||
+        srcHeight < 1)
+        return 0;
+    const int infoHeight = info.header.height < 0 ? -info.header.height : info.header.height;
+    if (xSrc < 0 || ySrc < 0 || std::int64_t(xSrc) + srcWidth > info.header.width ||
+        std::int64_t(ySrc) + srcHeight > infoHeight)
+        return 0;
+    cairo_surface_t* surface = m_bitmap.GetSurface();
+    cairo_surface_flush(surface);
+    for (const Rect& r : targetRects(m_bitmap.GetRect(), m_clip.get(), {xDest, yDest, int(std::min<std::int64_t>(
+                                                                                         std::int64_t(xDest) + destWidth, INT32_MAX)),
+                                                                        int(std::min<std::int64_t>(std::int64_t(yDest) + destHeight, INT32_MAX))})) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::uint32_t* row = pixelRow(surface, y);
+            const int sy = ySrc + sample(y - yDest, destHeight, srcHeight);
+            for (int x = r.left; x < r.right; ++x)
+                row[x] = reader.pixel(xSrc + sample(x - xDest, destWidth, srcWidth), sy);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return destHeight;
+}
+
+bool DeviceContext::StretchBlt(int xDest, int yDest, int destWidth, int destHeight, const DeviceContext& source,
+                               int xSrc, int ySrc, int srcWidth, int srcHeight, std::uint32_t rop) {
+    cairo_surface_t* from = source.m_bitmap.GetSurface();
+    cairo_surface_t* to = m_bitmap.GetSurface();
+    if (!from || !to || destWidth < 1 || destHeight < 1 || srcWidth < 1 || srcHeight < 1)
+        return false;
+    if (rop != SRCCOPY && rop != SRCINVERT && rop != SRCAND)
+        return false;
+    if (xSrc < 0 || ySrc < 0 || std::int64_t(xSrc) + srcWidth > source.m_bitmap.GetWidth() ||
+        std::int64_t(ySrc) + srcHeight > source.m_bitmap.GetHeight())
+        return false;
+    // One-bit bitmaps behave as monochrome: colour copied into them becomes white where it equals the
+    // source's background colour and black elsewhere; copied out of them, white becomes this
+    // context's background colour and black its text colour.
+    const bool toMono = m_bitmap.GetHeader()->bitCount == 1;
+    const bool fromMono = source.m_bitmap.GetHeader()->bitCount == 1;
+    const std::uint32_t sourceBk = PixelFromColor(source.m_bkColor);
+    const std::uint32_t bk = PixelFromColor(m_bkColor), text = PixelFromColor(m_textColor);
+    cairo_surface_flush(from);
+    cairo_surface_flush(to);
+    // A transfer within one bitmap reads from a snapshot, so that written pixels are not read again.
+    std::vector<std::uint32_t> snapshot;
+    if (from == to) {
+        const int w = m_bitmap.GetWidth(), h = m_bitmap.GetHeight();
+        snapshot.resize(std::size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(pixelRow(from, y), w, snapshot.begin() + std::ptrdiff_t(y) * w);
+    }
+    auto read = [&](int x, int y) {
+        return snapshot.empty() ? pixelRow(from, y)[x] : snapshot[std::size_t(y) * m_bitmap.GetWidth() + x];
+    };
+    const Rect dest{xDest, yDest, int(std::min<std::int64_t>(std::int64_t(xDest) + destWidth, INT32_MAX)),
+                    int(std::min<std::int64_t>(std::int64_t(yDest) + destHeight, INT32_MAX))};
+    for (const Rect& r : targetRects(m_bitmap.GetRect(), m_clip.get(), dest)) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::uint32_t* row = pixelRow(to, y);
+            const int sy = ySrc + sample(y - yDest, destHeight, srcHeight);
+            for (int x = r.left; x < r.right; ++x) {
+                std::uint32_t s = read(xSrc + sample(x - xDest, destWidth, srcWidth), sy) & 0xFFFFFF;
+                if (fromMono)
+                    s = s == 0xFFFFFF ? bk : text;
+                if (toMono)
+                    s = s == sourceBk ? 0xFFFFFF : 0;
+                switch (rop) {
+                case SRCCOPY: row[x] = s; break;
+                case SRCINVERT: row[x] = (row[x] ^ s) & 0xFFFFFF; break;
+                case SRCAND: row[x] = row[x] & s & 0xFFFFFF; break;
+                default: break;
+                }
+            }
+        }
+    }
+    cairo_surface_mark_dirty(to);
+    return true;
+}
+
+} // namespace quillon

@@ -1,0 +1,292 @@
+// The bitmap class. Pixels live in a Cairo RGB24 image surface (the screen's depth); every read-out
+// converts them to the format its header states.
+#include "surface/dib_bitmap.h"
+
+#include "surface/device_context.h"
+#include "surface/dib_format.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace quillon {
+
+bool IsValidDibDepth(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+    case 1: case 4: case 8: case 16: case 24: case 32: return true;
+    default: return false;
+    }
+}
+
+std::uint32_t ColorTableSize(const BitmapInfoHeader& header) {
+    if (header.bitCount == 16 || header.bitCount == 32)
+        return 12; // three colour masks
+    if (header.clrUsed != 0)
+        return 4 * header.clrUsed;
+    switch (header.bitCount) {
+    case 1: return 4 * 2;
+    case 4: return 4 * 16;
+    case 8: return 4 * 256;
+    default: return 0;
+    }
+}
+
+std::vector<std::uint8_t> MakeDibHeader(int width, int height, int bitsPerPixel) {
+    if (!IsValidDibDepth(bitsPerPixel))
+        return {};
+    BitmapInfoHeader h{};
+    h.size = sizeof(BitmapInfoHeader);
+    h.width = width;
+    h.height = height;
+    h.planes = 1;
+    h.bitCount = std::uint16_t(bitsPerPixel);
+    h.compression = bitsPerPixel == 16 || bitsPerPixel == 32 ? BI_BITFIELDS : BI_RGB;
+    h.sizeImage = std::uint32_t(DibStride(width, bitsPerPixel) * height);
+    h.xPelsPerMeter = GetDeviceCaps(HORZRES) * 1000 / GetDeviceCaps(HORZSIZE);
+    h.yPelsPerMeter = GetDeviceCaps(VERTRES) * 1000 / GetDeviceCaps(VERTSIZE);
+    h.clrUsed = 0;
+    h.clrImportant = 0;
+    // Memory blocks start out as FF bytes; the header and the colour table then overwrite them.
+    std::vector<std::uint8_t> block(sizeof h + ColorTableSize(h), 0xFF);
+    std::memcpy(block.data(), &h, sizeof h);
+    FillColorTable(h, block.data() + sizeof h);
+    return block;
+}
+
+DibBitmap::DibBitmap() = default;
+
+DibBitmap::~DibBitmap() { Destroy(); }
+
+void DibBitmap::Destroy() {
+    if (!created)
+        return;
+    fileName.clear();
+    header.clear();
+    cairo_surface_destroy(m_surface);
+    m_surface = nullptr;
+    resourceId = nullptr;
+    source = SOURCE_NONE;
+    created = 0;
+}
+
+int DibBitmap::Create(int width, int height, const DeviceContext* /*dc*/, const void* bits) {
+    // Every context draws at the screen's depth; a one-bit context of several planes would count
+    // its planes, which the screen here never has.
+    int depth = GetDeviceCaps(BITSPIXEL);
+    if (depth == 1 && GetDeviceCaps(PLANES) > 1)
+        depth = GetDeviceCaps(PLANES);
+    return CreateWithDepth(width, height, depth, bits);
+}
+
+int DibBitmap::CreateWithDepth(int width, int height, int bitsPerPixel, const void* bits) {
+    if (width <= 0 || height <= 0 || !IsValidDibDepth(bitsPerPixel))
+        return 0;
+    // Sizes beyond the pixel store or the memory limit fail like an allocation would.
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide || std::int64_t(width) * height > kMaxBitmapPixels)
+        return 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return 0;
+    }
+    if (bits) {
+        cairo_surface_flush(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(data + std::size_t(y) * stride, static_cast<const std::uint8_t*>(bits) + std::size_t(y) * width * 4,
+                        std::size_t(width) * 4);
+        cairo_surface_mark_dirty(surface);
+    }
+    std::vector<std::uint8_t> newHeader = MakeDibHeader(width, height, bitsPerPixel);
+    if (newHeader.empty()) {
+        cairo_surface_destroy(surface);
+        return 0;
+    }
+    if (created)
+        cairo_surface_destroy(m_surface);
+    m_surface = surface;
+    header = std::move(newHeader);
+    fileName.clear();
+    resourceId = nullptr;
+    source = SOURCE_BLANK;
+    created = 1;
+    return 1;
+}
+
+const BitmapInfoHeader* DibBitmap::GetHeader() const {
+    return created ? reinterpret_cast<const BitmapInfoHeader*>(header.data()) : nullptr;
+}
+
+int DibBitmap::GetWidth() const { return created ? GetHeader()->width : 0; }
+int DibBitmap::GetHeight() const { return created ? GetHeader()->height : 0; }
+Rect DibBitmap::GetRect() const { return {0, 0, GetWidth(), GetHeight()}; }
+
+const Region* DibBitmap::SetClipRegion(const Region* region) {
+    const Region* previous = clipRegion;
+    clipRegion = region;
+    return previous;
+}
+
+int DibBitmap::Fill(ColorRef color, const Rect* rect) {
+    if (!created)
+        return 0;
+    DeviceContext dc(*this);
+    dc.FillSolidRect(rect ? *rect : GetRect(), color);
+    return 1;
+}
+
+ColorRef DibBitmap::GetPixel(int x, int y) const {
+    if (!created || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
+        return kBlack;
+    cairo_surface_flush(m_surface);
+    const unsigned char* row = cairo_image_surface_get_data(m_surface) + std::size_t(y) * cairo_image_surface_get_stride(m_surface);
+    return ColorFromPixel(reinterpret_cast<const std::uint32_t*>(row)[x]);
+}
+
+bool DibBitmap::GetDIBits(const BitmapInfoHeader& format, RgbQuad* colorTable, std::uint8_t* out) const {
+    if (!created || !IsValidDibDepth(format.bitCount))
+        return false;
+    cairo_surface_flush(m_surface);
+    ReadPixels(cairo_image_surface_get_data(m_surface), cairo_image_surface_get_stride(m_surface), GetWidth(),
+               GetHeight(), format, colorTable, out);
+    return true;
+}
+
+int DibBitmap::DrawTransparent(DeviceContext& target, ColorRef keyColor, const Rect* targetRect,
+                               const Size* sourceSize, bool invert) {
+    if (!created)
+        return 1;
+    const Rect to = targetRect ? *targetRect : GetRect();
+    if (!target.RectVisible(to))
+        return 1;
+    const Size from = sourceSize ? *sourceSize : Size{GetWidth(), GetHeight()};
+
+    // The mask turns into the target's background colour where its bits are set and into its text
+    // colour elsewhere: white/black keeps the target under key pixels, black/white the reverse.
+    const ColorRef oldBk = target.SetBkColor(invert ? kBlack : kWhite);
+    const ColorRef oldText = target.SetTextColor(invert ? kWhite : kBlack);
+
+    DeviceContext sourceDc(*this);
+    DibBitmap mask;
+    if (from.cx > 0 && from.cy > 0 && mask.CreateWithDepth(from.cx, from.cy, 1)) {
+        // Copying colour into a one-bit bitmap sets the bits where the source has its background colour.
+        DeviceContext maskDc(mask);
+        sourceDc.SetBkColor(keyColor);
+        maskDc.StretchBlt(0, 0, from.cx, from.cy, sourceDc, 0, 0, from.cx, from.cy, SRCCOPY);
+
+        const int oldMode = target.SetStretchBltMode(COLORONCOLOR);
+        target.StretchBlt(to.left, to.top, to.width(), to.height(), sourceDc, 0, 0, from.cx, from.cy, SRCINVERT);
+        target.StretchBlt(to.left, to.top, to.width(), to.height(), maskDc, 0, 0, from.cx, from.cy, SRCAND);
+        target.StretchBlt(to.left, to.top, to.width(), to.height(), sourceDc, 0, 0, from.cx, from.cy, SRCINVERT);
+        target.SetStretchBltMode(oldMode);
+    }
+    target.SetBkColor(oldBk);
+    target.SetTextColor(oldText);
+    return 1;
+}
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void putLE16(std::uint8_t* at, std::uint32_t v) {
+    at[0] = std::uint8_t(v);
+    at[1] = std::uint8_t(v >> 8);
+}
+
+void putLE32(std::uint8_t* at, std::uint32_t v) {
+    putLE16(at, v);
+    putLE16(at + 2, v >> 16);
+}
+
+// Bytes of pixels of a bitmap in header's format; 0 when they exceed what is ever allocated.
+std::size_t PixelSize(const BitmapInfoHeader& h) {
+    const std::int64_t size = DibStride(h.width, h.bitCount) * (h.height < 0 ? -std::int64_t(h.height) : h.height);
+    return size > kMaxBitmapPixels * 4 ? 0 : std::size_t(size);
+}
+
+} // namespace
+
+bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_t>& fileHeader) const {
+    const auto& h = *reinterpret_cast<const BitmapInfoHeader*>(fileHeader.data());
+    const std::uint32_t colorTable = ColorTableSize(h);
+    const std::size_t pixelSize = PixelSize(h);
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[pixelSize]);
+    if (pixelSize == 0 || !pixels)
+        return false;
+
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file)
+        return false;
+    std::uint8_t fileHead[14];
+    putLE16(fileHead, 0x4D42); // "BM"
+    putLE32(fileHead + 2, std::uint32_t(54 + colorTable + pixelSize));
+    putLE16(fileHead + 6, 0);
+    putLE16(fileHead + 8, 0);
+    putLE32(fileHead + 10, 54 + colorTable);
+    if (std::fwrite(fileHead, 1, sizeof fileHead, file.get()) != sizeof fileHead)
+        return false;
+    if (std::fwrite(fileHeader.data(), 1, sizeof(BitmapInfoHeader) + colorTable, file.get()) !=
+        sizeof(BitmapInfoHeader) + colorTable)
+        return false;
+    if (!GetDIBits(h, nullptr, pixels.get()))
+        return false;
+    constexpr std::size_t piece = 32768;
+    for (std::size_t done = 0; done < pixelSize; done += piece) {
+        const std::size_t n = std::min(piece, pixelSize - done);
+        if (std::fwrite(pixels.get() + done, 1, n, file.get()) != n)
+            return false;
+    }
+    return std::fclose(file.release()) == 0;
+}
+
+int DibBitmap::SaveAs(const char* name, int bitsPerPixel) {
+    if (!created)
+        return 0;
+    if (bitsPerPixel != 0 && !IsValidDibDepth(bitsPerPixel))
+        return 0;
+    if (!name && fileName.empty())
+        return 0;
+    const std::string path = name ? std::string(name) : fileName;
+
+    if (bitsPerPixel == 0) {
+        if (!WriteFile(path, header))
+            return 0;
+        fileName = path;
+        return 1;
+    }
+    const std::string oldName = fileName;
+    fileName = path;
+    std::vector<std::uint8_t> converted = MakeDibHeader(GetWidth(), GetHeight(), bitsPerPixel);
+    if (converted.empty() || !WriteFile(path, converted)) {
+        fileName = oldName;
+        return 0;
+    }
+    header = std::move(converted);
+    return 1;
+}
+
+GlobalMemory* DibBitmap::CopyToGlobalMemory() const {
+    if (!created)
+        return nullptr;
+    const auto& h = *GetHeader();
+    const std::size_t pixelSize = PixelSize(h);
+    if (pixelSize == 0)
+        return nullptr;
+    GlobalMemory* memory = GlobalAlloc(header.size() + pixelSize);
+    if (!memory)
+        return nullptr;
+    auto* bytes = static_cast<std::uint8_t*>(GlobalLock(memory));
+    std::memcpy(bytes, header.data(), header.size());
+    const bool read = GetDIBits(h, nullptr, bytes + header.size());
+    GlobalUnlock(memory);
+    if (!read)
+        return GlobalFree(memory);
+    return memory;
+}
+
+} // namespace quillon

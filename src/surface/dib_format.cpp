@@ -1,0 +1,199 @@
+// Pixel format conversions of device-independent bitmaps.
+#include "surface/dib_format.h"
+
+#include "surface/dib_bitmap.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace quillon {
+
+static_assert(std::endian::native == std::endian::little, "bitmap records are stored in machine order");
+
+namespace {
+
+using Palette = std::vector<RgbQuad>;
+
+RgbQuad quad(int r, int g, int b) { return RgbQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}; }
+
+// The sixteen colours of the classic display palette.
+Palette vgaPalette() {
+    static constexpr int colours[16][3] = {
+        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
+        {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
+        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    Palette p;
+    for (const auto& c : colours)
+        p.push_back(quad(c[0], c[1], c[2]));
+    return p;
+}
+
+// The sixteen classic colours, a 6 × 6 × 6 colour cube and 24 greys.
+Palette palette256() {
+    Palette p = vgaPalette();
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                p.push_back(quad(r * 51, g * 51, b * 51));
+    for (int i = 0; i < 24; ++i)
+        p.push_back(quad(8 + i * 10, 8 + i * 10, 8 + i * 10));
+    return p;
+}
+
+Palette standardPalette(int bitCount) {
+    switch (bitCount) {
+    case 1: return {quad(0, 0, 0), quad(255, 255, 255)};
+    case 4: return vgaPalette();
+    case 8: return palette256();
+    default: return {};
+    }
+}
+
+const std::uint32_t mask16[3] = {0xF800, 0x07E0, 0x001F};
+const std::uint32_t mask32[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+
+// Nearest palette entry by squared distance, looked up through a table of 15-bit colours.
+class NearestIndex {
+public:
+    explicit NearestIndex(const Palette& palette) : m_palette(palette) { m_cache.fill(-1); }
+    int operator()(std::uint32_t pixel) {
+        const int key = int((pixel >> 9 & 0x7C00) | (pixel >> 6 & 0x03E0) | (pixel >> 3 & 0x001F));
+        if (m_cache[key] >= 0)
+            return m_cache[key];
+        const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+        int best = 0, bestDistance = INT32_MAX;
+        for (std::size_t i = 0; i < m_palette.size(); ++i) {
+            const int dr = r - m_palette[i].red, dg = g - m_palette[i].green, db = b - m_palette[i].blue;
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = int(i);
+            }
+        }
+        return m_cache[key] = best;
+    }
+
+private:
+    const Palette& m_palette;
+    std::array<int, 32768> m_cache;
+};
+
+} // namespace
+
+void FillColorTable(const BitmapInfoHeader& header, std::uint8_t* table) {
+    const std::uint32_t size = ColorTableSize(header);
+    if (header.bitCount == 16 || header.bitCount == 32) {
+        std::memcpy(table, header.bitCount == 16 ? mask16 : mask32, 12);
+        return;
+    }
+    const Palette palette = standardPalette(header.bitCount);
+    const std::size_t n = std::min<std::size_t>(palette.size(), size / 4);
+    std::memcpy(table, palette.data(), n * 4);
+}
+
+void ReadPixels(const std::uint8_t* data, int stride, int width, int height, const BitmapInfoHeader& format,
+                RgbQuad* colorTable, std::uint8_t* out) {
+    const int bits = format.bitCount;
+    const Palette palette = standardPalette(bits);
+    if (colorTable && !palette.empty())
+        std::memcpy(colorTable, palette.data(), palette.size() * 4);
+    NearestIndex* nearest = nullptr;
+    std::unique_ptr<NearestIndex> lookup;
+    if (!palette.empty()) {
+        lookup = std::make_unique<NearestIndex>(palette);
+        nearest = lookup.get();
+    }
+    const bool bitFields = format.compression == BI_BITFIELDS;
+    const std::int64_t outStride = DibStride(width, bits);
+    for (int row = 0; row < height; ++row) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
+        std::uint8_t* o = out + std::size_t(row) * std::size_t(outStride);
+        std::memset(o, 0, std::size_t(outStride));
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = in[x] & 0xFFFFFF;
+            const std::uint32_t r = p >> 16, g = p >> 8 & 0xFF, b = p & 0xFF;
+            switch (bits) {
+            case 32: std::memcpy(o + x * 4, &p, 4); break;
+            case 24: o[x * 3] = std::uint8_t(b); o[x * 3 + 1] = std::uint8_t(g); o[x * 3 + 2] = std::uint8_t(r); break;
+            case 16: {
+                const std::uint16_t v = bitFields ? std::uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
+                                                  : std::uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+                std::memcpy(o + x * 2, &v, 2);
+                break;
+            }
+            case 8: o[x] = std::uint8_t((*nearest)(p)); break;
+            case 4: o[x / 2] |= std::uint8_t((*nearest)(p) << (x % 2 ? 0 : 4)); break;
+            case 1: o[x / 8] |= std::uint8_t((*nearest)(p) << (7 - x % 8)); break;
+            default: break;
+            }
+        }
+    }
+}
+
+DibReader::DibReader(const BitmapInfo& info, const void* bits)
+    : m_info(info), m_bits(static_cast<const std::uint8_t*>(bits)) {
+    const BitmapInfoHeader& h = info.header;
+    if (!bits || h.width <= 0 || h.height == 0 || !IsValidDibDepth(h.bitCount))
+        return;
+    if (h.compression != BI_RGB && !(h.compression == BI_BITFIELDS && (h.bitCount == 16 || h.bitCount == 32)))
+        return;
+    m_stride = DibStride(h.width, h.bitCount);
+    m_bottomUp = h.height > 0;
+    m_height = m_bottomUp ? h.height : -h.height;
+    const std::uint32_t* masks = h.bitCount == 16 ? mask16 : mask32;
+    if (h.compression == BI_BITFIELDS)
+        std::memcpy(m_masks, info.colors, 12);
+    else if (h.bitCount == 16)
+        m_masks[0] = 0x7C00, m_masks[1] = 0x03E0, m_masks[2] = 0x001F;
+    else
+        std::memcpy(m_masks, masks, 12);
+    for (int i = 0; i < 3; ++i) {
+        m_shifts[i] = m_masks[i] ? std::countr_zero(m_masks[i]) : 0;
+        m_widths[i] = m_masks[i] ? std::popcount(m_masks[i] >> m_shifts[i]) : 0;
+    }
+    m_valid = true;
+}
+
+std::uint32_t DibReader::pixel(int x, int y) const {
+    const std::uint8_t* row = m_bits + std::size_t(m_bottomUp ? m_height - 1 - y : y) * std::size_t(m_stride);
+    auto fromTable = [this](unsigned index) {
+        const RgbQuad& q = m_info.colors[index & 0xFF];
+        return std::uint32_t(q.red) << 16 | std::uint32_t(q.green) << 8 | q.blue;
+    };
+    auto fromMasks = [this](std::uint32_t v) {
+        std::uint32_t out = 0;
+        for (int i = 0; i < 3; ++i) {
+            std::uint32_t c = (v & m_masks[i]) >> m_shifts[i];
+            if (m_widths[i] == 0)
+                c = 0;
+            else if (m_widths[i] < 8)
+                c = c * 255 / ((1u << m_widths[i]) - 1);
+            else
+                c >>= m_widths[i] - 8;
+            out |= (c & 0xFF) << (16 - 8 * i);
+        }
+        return out;
+    };
+    switch (m_info.header.bitCount) {
+    case 1: return fromTable(row[x / 8] >> (7 - x % 8) & 1);
+    case 4: return fromTable(row[x / 2] >> (x % 2 ? 0 : 4) & 0xF);
+    case 8: return fromTable(row[x]);
+    case 16: {
+        std::uint16_t v;
+        std::memcpy(&v, row + x * 2, 2);
+        return fromMasks(v);
+    }
+    case 24: return std::uint32_t(row[x * 3 + 2]) << 16 | std::uint32_t(row[x * 3 + 1]) << 8 | row[x * 3];
+    case 32: {
+        std::uint32_t v;
+        std::memcpy(&v, row + x * 4, 4);
+        return fromMasks(v);
+    }
+    default: return 0;
+    }
+}
+
+} // namespace quillon

@@ -1,0 +1,74 @@
+// Fonts made from a font description: the face is matched through fontconfig and the glyphs are
+// drawn by Cairo with FreeType, at the description's cell height, width, weight, slant and angle.
+#pragma once
+
+#include "surface/gdi_types.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace quillon {
+
+inline constexpr int LF_FACESIZE = 32;
+
+// Describes the font to make. Heights above 0 are cell heights (ascent plus descent), below 0
+// character heights (the em), 0 the default size. Width 0 keeps the face's own proportions,
+// otherwise it is the average character width. Angles are in tenths of a degree, counter-clockwise.
+struct LogFont {
+    std::int32_t height = 0;
+    std::int32_t width = 0;
+    std::int32_t escapement = 0;
+    std::int32_t orientation = 0;
+    std::int32_t weight = FW_DONTCARE;
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+    std::uint8_t strikeOut = 0;
+    std::uint8_t charSet = ANSI_CHARSET;
+    std::uint8_t outPrecision = 0;
+    std::uint8_t clipPrecision = 0;
+    std::uint8_t quality = 0;
+    std::uint8_t pitchAndFamily = 0;
+    char faceName[LF_FACESIZE] = {}; // a leading '@' asks for vertical glyphs
+};
+
+// The description of the stock system font, the base of every font the drawing surface makes.
+LogFont GetStockSystemFont();
+
+class Font {
+public:
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const LogFont& logFont() const { return m_logFont; }
+    // Scaled to the description's size and angle; owned by the font.
+    cairo_scaled_font_t* scaledFont() const { return m_scaled; }
+    // The same face turned back to an upright baseline by the escapement's angle: used for the
+    // upright glyphs of vertical text.
+    cairo_scaled_font_t* uprightScaledFont() const { return m_upright; }
+    bool vertical() const { return m_logFont.faceName[0] == '@'; }
+    double emSize() const { return m_emSize; }   // pixels per em
+    double ascent() const { return m_ascent; }   // pixels above the baseline of the cell
+    double descent() const { return m_descent; } // pixels below it
+
+private:
+    friend std::unique_ptr<Font> CreateFontIndirect(const LogFont& logFont);
+    Font() = default;
+
+    LogFont m_logFont;
+    cairo_scaled_font_t* m_scaled = nullptr;
+    cairo_scaled_font_t* m_upright = nullptr;
+    double m_emSize = 0;
+    double m_ascent = 0;
+    double m_descent = 0;
+};
+
+using FontPtr = std::unique_ptr<Font>;
+
+// Null when no installed font can serve the description or memory runs out. Like the system's
+// font mapper, an unknown face is served by the closest installed one.
+FontPtr CreateFontIndirect(const LogFont& logFont);
+
+} // namespace quillon

@@ -1,0 +1,85 @@
+// The font-name map: config.ini pairs first (exact case), then the installed families (any case)
+// for the name cut at its first comma or hyphen, then the default face.
+#include "surface/font_name_map.h"
+
+#include "settings/settings.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <strings.h>
+
+namespace quillon {
+
+int FontNameMap::Load() {
+    if (count != 0)
+        return 1;
+    // Read anew at every call while the table is off, so a table written later is found.
+    const settings::FontNameMapping mapping = settings::readFontNameMapping();
+    if (mapping.pairs.empty())
+        return 0;
+    defaultFace = mapping.defaultFontName;
+    pdfNames.clear();
+    osNames.clear();
+    for (const auto& [pdf, os] : mapping.pairs) {
+        pdfNames.push_back(pdf);
+        osNames.push_back(os);
+    }
+    count = int(mapping.pairs.size());
+    return 1;
+}
+
+void FontNameMap::Resolve(std::string& name) {
+    Load();
+    for (int i = 0; i < count; ++i) {
+        if (name == pdfNames[std::size_t(i)]) {
+            name = osNames[std::size_t(i)];
+            return;
+        }
+    }
+    if (const std::size_t cut = name.find_first_of(",-"); cut != std::string::npos)
+        name.resize(cut);
+    for (const std::string& family : InstalledFamilies()) {
+        if (strcasecmp(family.c_str(), name.c_str()) == 0)
+            return; // the name as it stands, not the family's spelling
+    }
+    name = defaultFace;
+}
+
+FontNameMap& GetFontNameMap() {
+    static FontNameMap map;
+    return map;
+}
+
+namespace {
+
+std::vector<std::string> enumerateFamilies() {
+    std::vector<std::string> families;
+    FcPattern* any = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = any && objects ? FcFontList(nullptr, any, objects) : nullptr;
+    if (fonts) {
+        for (int i = 0; i < fonts->nfont; ++i) {
+            FcChar8* family = nullptr;
+            for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n)
+                families.emplace_back(reinterpret_cast<const char*>(family));
+        }
+        FcFontSetDestroy(fonts);
+    }
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (any)
+        FcPatternDestroy(any);
+    return families;
+}
+
+} // namespace
+
+const std::vector<std::string>& InstalledFamilies() {
+    static std::vector<std::string> families;
+    // A machine without fonts is asked again next time.
+    if (families.empty())
+        families = enumerateFamilies();
+    return families;
+}
+
+} // namespace quillon

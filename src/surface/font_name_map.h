@@ -1,0 +1,32 @@
+// The font-name map: turns the font name a PDF gives into an installed system face, through the
+// name pairs of config.ini, the installed font families and a default face.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+class FontNameMap {
+public:
+    // Replaces name by the face to use; always succeeds.
+    void Resolve(std::string& name);
+    // The face used when a resolved face cannot be made.
+    const std::string& DefaultFace() const { return defaultFace; }
+    // 1 when a table of pairs is loaded, 0 when config.ini switches the table off.
+    int Load();
+
+private:
+    int count = 0;
+    std::vector<std::string> pdfNames; // at most 31 characters each
+    std::vector<std::string> osNames;
+    std::string defaultFace = "Arial";
+};
+
+// The map of the process, made on first use.
+FontNameMap& GetFontNameMap();
+
+// The family names of every installed font, duplicates kept; filled once when fonts are found.
+const std::vector<std::string>& InstalledFamilies();
+
+} // namespace quillon

@@ -1,0 +1,161 @@
+// Recording drawing calls as page elements. Records are malloc'd (see page_object.cpp); a record
+// whose memory cannot be had is dropped whole.
+#include "surface/page_recorder.h"
+
+#include "surface/dib_bitmap.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace quillon {
+
+namespace {
+
+template <typename T> T* allocRecord() { return static_cast<T*>(std::calloc(1, sizeof(T))); }
+
+char* copyString(const char* s) {
+    if (!s)
+        return nullptr;
+    const std::size_t n = std::strlen(s) + 1;
+    auto* copy = static_cast<char*>(std::malloc(n));
+    if (copy)
+        std::memcpy(copy, s, n);
+    return copy;
+}
+
+// length code units followed by a zero unit.
+std::uint16_t* copyUnits(const std::uint16_t* units, std::int32_t length) {
+    auto* copy = static_cast<std::uint16_t*>(std::calloc(std::size_t(length) + 1, sizeof(std::uint16_t)));
+    if (copy && length > 0)
+        std::memcpy(copy, units, std::size_t(length) * sizeof(std::uint16_t));
+    return copy;
+}
+
+} // namespace
+
+bool DescribeImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight, BitmapInfo& info) {
+    if (!IsValidDibDepth(bitsPerPixel) || sourceWidth < 1 || sourceHeight < 1 ||
+        std::int64_t(sourceWidth) * sourceHeight > kMaxBitmapPixels)
+        return false;
+    info = BitmapInfo{};
+    info.header.size = sizeof(BitmapInfoHeader);
+    info.header.width = sourceWidth;
+    info.header.height = sourceHeight;
+    info.header.planes = 1;
+    info.header.bitCount = std::uint16_t(bitsPerPixel);
+    info.colors[0] = RgbQuad{0xFF, 0xFF, 0xFF, 0};
+    info.colors[1] = RgbQuad{std::uint8_t(GetBValue(color)), std::uint8_t(GetGValue(color)),
+                             std::uint8_t(GetRValue(color)), 0};
+    return true;
+}
+
+void RecordLine(PageObject* page, int x1, int y1, int x2, int y2, int width, ColorRef color, int penStyle) {
+    auto* line = allocRecord<LineElement>();
+    if (!line)
+        return;
+    *line = LineElement{x1, y1, x2, y2, width, color, penStyle};
+    AppendElement(page, ELEMENT_LINE, line);
+}
+
+void RecordPolygon(PageObject* page, const Point* points, int count, int shape, int fillRule, int flag,
+                   ColorRef color) {
+    if (!points || count < 1)
+        return;
+    auto* polygon = allocRecord<PolygonElement>();
+    if (!polygon)
+        return;
+    polygon->points = static_cast<PagePoint*>(std::malloc(std::size_t(count) * sizeof(PagePoint)));
+    if (!polygon->points) {
+        FreePolygonElement(polygon);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        polygon->points[i] = points[i];
+    polygon->pointCount = count;
+    polygon->shape = shape;
+    polygon->fillRule = fillRule;
+    polygon->reserved0 = 0;
+    polygon->color = color;
+    polygon->reserved1 = flag;
+    AppendElement(page, ELEMENT_POLYGON, polygon);
+}
+
+void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, int fontHeight, int bold, int italic,
+                   ColorRef color) {
+    auto* run = allocRecord<TextRun>();
+    if (!run)
+        return;
+    run->x = text.x;
+    run->y = text.y;
+    run->length = std::int32_t(text.text.size());
+    run->text = copyUnits(text.text.data(), run->length);
+    run->faceName = copyString(text.logFont.faceName);
+    if (!run->text || !run->faceName) {
+        FreeTextRun(run);
+        return;
+    }
+    run->fontWidth = fontWidth;
+    run->fontHeight = fontHeight;
+    run->bold = bold;
+    run->italic = italic;
+    run->angle = text.logFont.escapement;
+    run->color = color;
+    run->reserved = 0;
+    AppendElement(page, ELEMENT_TEXT, run);
+}
+
+void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* pixels, int x, int y, int width,
+                 int height, const TextRun* run) {
+    if (!pixels || width < 1 || height < 1)
+        return;
+    auto* image = allocRecord<ImageElement>();
+    if (!image)
+        return;
+    image->info = info;
+    image->x = x;
+    image->y = y;
+    image->width = width;
+    image->height = height;
+    const std::size_t size = std::size_t(DibStride(info.header.width, info.header.bitCount) * info.header.height);
+    image->pixels = static_cast<std::uint8_t*>(std::malloc(size));
+    if (!image->pixels) {
+        FreeImageElement(image);
+        return;
+    }
+    std::memcpy(image->pixels, pixels, size);
+    image->pixelsSize = std::uint32_t(size);
+    if (run) {
+        image->hasRun = 1;
+        image->run = *run;
+        image->run.length = run->text && run->length > 0 ? run->length : 0;
+        image->run.text = copyUnits(run->text, image->run.length);
+        image->run.faceName = copyString(run->faceName ? run->faceName : "");
+        if (!image->run.text || !image->run.faceName) {
+            FreeImageElement(image);
+            return;
+        }
+    }
+    AppendElement(page, ELEMENT_IMAGE, image);
+}
+
+void RecordClipElement(PageObject* page, const Region* region) {
+    if (!region) {
+        AppendElement(page, ELEMENT_CLIP, nullptr);
+        return;
+    }
+    const std::uint32_t size = GetRegionData(region, 0, nullptr);
+    if (size == 0)
+        return;
+    auto* clip = allocRecord<ClipElement>();
+    if (!clip)
+        return;
+    clip->data = static_cast<std::uint8_t*>(std::calloc(size, 1));
+    if (!clip->data || GetRegionData(region, size, clip->data) != size) {
+        FreeClipElement(clip);
+        return;
+    }
+    clip->size = size;
+    AppendElement(page, ELEMENT_CLIP, clip);
+}
+
+} // namespace quillon
