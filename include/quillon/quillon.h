@@ -167,6 +167,21 @@ QUILLON_API void PDF_Close(DocumentHandle* handle);
 /* The number of pages of the document, or -1 for an invalid handle. */
 QUILLON_API int PDF_GetPageCount(DocumentHandle* handle);
 
+/*
+ * Writes the document's outline (its bookmarks) into the outline text file and copies the file's
+ * full name, zero-terminated, into buffer (size bytes). The file holds one line per bookmark in
+ * document order, each ended by CR LF: one tab per nesting level, the title in the 8-bit code page
+ * of written pages, and for a bookmark with a destination "<>," and nine comma-separated integers:
+ * page (from 1; 0 when the target is no page of this document), left, top, right, bottom, zoom,
+ * and the flags change-left, change-top, change-zoom (1 or 0).
+ * The file is "outlines.txt" in the library's folder, or in $XDG_CACHE_HOME/quillon (default
+ * ~/.cache/quillon) when that folder is not writable. Every call replaces or removes it; a file
+ * written stays after the call, for the caller to read.
+ * Returns 1 when the document has an outline and the file was written, else 0: also for an
+ * invalid handle, a null buffer, a size below 1, or a name longer than size - 1 (buffer then empty).
+ */
+QUILLON_API int PDF_GetBookmark(DocumentHandle* handle, char* buffer, int size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -21,6 +21,8 @@ std::string xdgDirectory(const char* variable, const char* fallbackUnderHome) {
 
 std::string userConfigDirectory() { return xdgDirectory("XDG_CONFIG_HOME", ".config") + "/quillon"; }
 
+std::string userCacheDirectory() { return xdgDirectory("XDG_CACHE_HOME", ".cache") + "/quillon"; }
+
 bool makeDirectories(const std::string& path, unsigned mode) {
     if (path.empty())
         return false;

@@ -18,6 +18,11 @@ int main(void) {
         puts("PDF_GetPageCount(NULL) is not -1");
         ++failures;
     }
+    char outlineFile[256];
+    if (PDF_GetBookmark(missing, outlineFile, (int)sizeof outlineFile) != 0) {
+        puts("PDF_GetBookmark(NULL) is not 0");
+        ++failures;
+    }
     PDF_Close(missing);
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,36 @@
+// The outline text file: a document's bookmarks, one line each, for the site writer and outside programs.
+//
+// Each line: one tab per nesting level, the title, and for an item with a destination "<>," and nine
+// integers (page from 1 or 0, left, top, right, bottom, zoom, change-left, change-top, change-zoom).
+// Lines end in CR LF; the text is in the code page of the written pages.
+#pragma once
+
+#include <string>
+
+class GooString;
+class PDFDoc;
+
+namespace quillon {
+
+// Limits of the outline walk. Real outlines stay far below them; a damaged or hostile one (an item
+// chain that leads back to itself, nesting thousands deep, millions of items) is cut off there.
+inline constexpr int kMaxOutlineDepth = 64;
+inline constexpr int kMaxOutlineItems = 100000;
+
+// "outlines.txt" in the program folder when the program may write there; otherwise (an installed
+// program in a folder its users cannot write) in the user's cache folder, which is made when missing.
+std::string outlineFilePath();
+
+// A title as the outline file stores it: text with a UTF-16 byte-order mark and PDFDocEncoding text
+// both converted into the code page; in UTF-16 text a double quote becomes a blank; the text ends at
+// its first zero character; control characters (line breaks, tabs) become blanks, so that a title
+// keeps to its own line and cannot pose as a deeper level.
+std::string outlineTitleText(const GooString& title);
+
+// Writes the outline of document into the outline file, replacing any earlier one, and copies the
+// file's name into buffer (size bytes). 1 when the document has an outline whose Count is positive
+// and the file was written completely; else 0, and no outline file is left behind. A name that does
+// not fit into buffer leaves it empty and gives 0.
+int WriteOutlineFile(PDFDoc& document, char* buffer, int size);
+
+} // namespace quillon

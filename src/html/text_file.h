@@ -1,0 +1,25 @@
+// Writing the site's text files in text mode (every line feed stored as carriage return and line feed).
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+// An open C file that closes itself when it goes out of scope.
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+enum class TextFileMode { Replace, Append };
+
+// Writes text to path, each '\n' as "\r\n". False when the file cannot be opened or written.
+bool writeTextFile(const std::string& path, std::string_view text, TextFileMode mode);
+
+// folder + "/" + name, with the separator only when folder does not already end in one.
+std::string pathInFolder(const std::string& folder, std::string_view name);
+
+} // namespace quillon
