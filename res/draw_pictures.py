@@ -243,19 +243,18 @@ def side_bar():
         colour = (int(10 + 30 * t), int(30 + 90 * t), int(110 + 110 * t))
         c.rect(0, y, width - 1, y, colour)
     text = "Quillon"
-    scale = 2
-    advance = 6 * scale
-    top = 6
-    bottom = top + advance * len(text) - scale
-    # Written upwards: letter columns run along y, rows along x.
+    across, along = 2, 1  # letters twice as tall as wide, so the name fits even short menus
+    advance = 6 * along
+    top = 4
+    bottom = top + advance * len(text) - along
+    # Written upwards: letter rows run along x, letter columns up the bar.
     for index, letter in enumerate(text):
-        rows = GLYPHS[letter]
-        for row, bits in enumerate(rows):
+        for row, bits in enumerate(GLYPHS[letter]):
             for col, bit in enumerate(bits):
                 if bit == "1":
-                    x = 3 + row * scale
-                    y = bottom - (index * advance + col * scale) - (scale - 1)
-                    c.rect(x, y, x + scale - 1, y + scale - 1, (255, 236, 140))
+                    x = 3 + row * across
+                    y = bottom - (index * advance + col * along) - (along - 1)
+                    c.rect(x, y, x + across - 1, y + along - 1, (255, 236, 140))
     return c
 
 
