@@ -26,6 +26,7 @@ const bookmarkLines = [
   'insDoc(root0, gLnk(2,"Chapter B", "3"))',
   `insDoc(root0, gLnk(2,"${injected}", "2"))`,
   'insDoc(root0, gLnk(2,"Before the first page", "0"))',
+  'insDoc(root0, gLnk(2,"Profit &amp; loss \\\\ 2024 \\"net\\"", "3"))',
 ];
 
 let workFolder;
@@ -206,6 +207,7 @@ test('bookmark titles that hold markup are shown as text and run nothing', async
   await tree.waitForSelector('ul.tree');
   const titles = await tree.locator('.title').allTextContents();
   assert.ok(titles.includes('<img src=x onerror="window.injected=1">'), titles.join(' | '));
+  assert.ok(titles.includes('Profit & loss \\ 2024 "net"'), titles.join(' | '));
   assert.equal(await tree.locator('img[src="x"]').count(), 0);
   assert.equal(await tree.evaluate(() => window.injected), undefined);
 });
