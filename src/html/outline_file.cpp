@@ -34,6 +34,7 @@ struct OutlineWalk {
     int items = 0;
     std::set<Ref> seen;
     std::map<Ref, int> pageNumbers; // page object -> page number, filled at the first use
+    bool pagesIndexed = false;
 
     // False once the item was written before (the outline loops) or the item limit is reached.
     bool enter(const Object& link) {
@@ -48,7 +49,8 @@ struct OutlineWalk {
     // The page number from 1 of a page object, 0 when it is no page of the document. One table for
     // the whole walk: looking each reference up in the page tree again would cost pages x items.
     int pageOf(Ref page) {
-        if (pageNumbers.empty()) {
+        if (!pagesIndexed) {
+            pagesIndexed = true;
             const int count = catalog.getNumPages();
             for (int number = 1; number <= count; ++number)
                 if (const Ref* ref = catalog.getPageRef(number))
@@ -180,7 +182,7 @@ bool writeOutline(const std::string& path, const Object& outlines, Catalog& cata
         unlink(temporary.c_str());
         return false;
     }
-    OutlineWalk walk{catalog, file.get(), -1, 0, {}, {}};
+    OutlineWalk walk{catalog, file.get(), -1, 0, {}, {}, false};
     WriteOutlineItems(outlines, walk);
     const bool written = !std::ferror(file.get()) && std::fclose(file.release()) == 0;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
