@@ -115,6 +115,9 @@ class FakeDesktop {
 class ControlsTest : public QObject {
     Q_OBJECT
 
+    // Dialogs keep their state in the user's configuration: it goes to a folder of the test's own.
+    test::IsolatedUser m_user;
+
   private slots:
     void progressBarDrawsBandsAndTextAtHalf();
     void progressBarIsPlainWhenEmptyOrFull_data();
