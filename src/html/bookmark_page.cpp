@@ -70,8 +70,8 @@ int ReadOutlineFile(DocumentHandle* handle, std::vector<BookmarkItem>& items) {
     return static_cast<int>(items.size() - before);
 }
 
-void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title, int first,
-                       int last) {
+void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title,
+                       int first, int last) {
     // Titles end up inside script strings that the tree script turns into markup: HTML-escaped first
     // (the outline reader did that for the items), then escaped for the string.
     std::string text =
@@ -90,8 +90,8 @@ void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, 
             const int level = levels[i];
             const std::string name = escapeScriptString(items[i].title);
             if (i + 1 < items.size() && levels[i + 1] > level)
-                text += "root" + std::to_string(level + 1) + " = insFld(root" + std::to_string(level) + ", gFld(\"" +
-                        name + "\", \"" + std::to_string(link) + "\"))\n";
+                text += "root" + std::to_string(level + 1) + " = insFld(root" + std::to_string(level) +
+                        ", gFld(\"" + name + "\", \"" + std::to_string(link) + "\"))\n";
             else
                 text += "insDoc(root" + std::to_string(level) + ", gLnk(2,\"" + name + "\", \"" +
                         std::to_string(link) + "\"))\n";

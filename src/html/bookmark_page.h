@@ -23,7 +23,7 @@ int ReadOutlineFile(DocumentHandle* handle, std::vector<BookmarkItem>& items);
 // script and ends inside an open script element) the script that builds the bookmark tree, and the
 // end of the page. title is the PDF file's base name (UTF-8) and names the root. Items link to page
 // files numbered from 1 at page first; an item whose page lies outside first..last links to 0.
-void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title, int first,
-                       int last);
+void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title,
+                       int first, int last);
 
 } // namespace quillon

@@ -12,13 +12,20 @@ std::string escapeHtml(std::string_view text, bool inAttribute) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         case '"':
             out += inAttribute ? "&quot;" : "\"";
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
     return out;
@@ -26,9 +33,13 @@ std::string escapeHtml(std::string_view text, bool inAttribute) {
 
 } // namespace
 
-std::string escapeHtmlText(std::string_view text) { return escapeHtml(text, false); }
+std::string escapeHtmlText(std::string_view text) {
+    return escapeHtml(text, false);
+}
 
-std::string escapeHtmlAttribute(std::string_view text) { return escapeHtml(text, true); }
+std::string escapeHtmlAttribute(std::string_view text) {
+    return escapeHtml(text, true);
+}
 
 std::string escapeScriptString(std::string_view text) {
     std::string out;
@@ -36,10 +47,18 @@ std::string escapeScriptString(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (byte < 0x20 || byte == 0x7F || c == '<' || c == '>') {
                 char escape[8];
@@ -65,7 +84,8 @@ bool isScriptUri(std::string_view uri) {
         if (c == '\t' || c == '\n' || c == '\r')
             continue;
         if (c == ':') {
-            static constexpr std::array<std::string_view, 3> kScriptSchemes = {"javascript", "vbscript", "data"};
+            static constexpr std::array<std::string_view, 3> kScriptSchemes = {"javascript", "vbscript",
+                                                                               "data"};
             for (const auto script : kScriptSchemes)
                 if (scheme == script)
                     return true;

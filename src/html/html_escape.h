@@ -16,8 +16,8 @@ std::string escapeHtmlText(std::string_view text);
 std::string escapeHtmlAttribute(std::string_view text);
 
 // The inside of a JavaScript string literal in double quotes within a <script> element: backslash,
-// the double quote and control characters become escape sequences, and '<' and '>' become \x3C and \x3E so that
-// the text can never close the script element or open a comment.
+// the double quote and control characters become escape sequences, and '<' and '>' become \x3C and \x3E so
+// that the text can never close the script element or open a comment.
 std::string escapeScriptString(std::string_view text);
 
 // True when following the URI would run script: its scheme is javascript:, vbscript: or data:, judged

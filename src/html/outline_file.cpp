@@ -139,10 +139,10 @@ void writeItemLine(const Object& item, OutlineWalk& walk) {
     if (const auto dest = destinationOf(item, walk.catalog)) {
         const int page = dest->isPageRef() ? walk.pageOf(dest->getPageRef()) : dest->getPageNum();
         char numbers[160];
-        std::snprintf(numbers, sizeof numbers, "<>,%d,%d,%d,%d,%d,%d,%d,%d,%d", page, truncated(dest->getLeft()),
-                      truncated(dest->getTop()), truncated(dest->getRight()), truncated(dest->getBottom()),
-                      truncated(dest->getZoom()), dest->getChangeLeft() ? 1 : 0, dest->getChangeTop() ? 1 : 0,
-                      dest->getChangeZoom() ? 1 : 0);
+        std::snprintf(numbers, sizeof numbers, "<>,%d,%d,%d,%d,%d,%d,%d,%d,%d", page,
+                      truncated(dest->getLeft()), truncated(dest->getTop()), truncated(dest->getRight()),
+                      truncated(dest->getBottom()), truncated(dest->getZoom()), dest->getChangeLeft() ? 1 : 0,
+                      dest->getChangeTop() ? 1 : 0, dest->getChangeZoom() ? 1 : 0);
         line += numbers;
     }
     line += "\r\n";
@@ -219,7 +219,8 @@ std::string outlineTitleText(const GooString& title) {
             if (byte == 0)
                 break;
             const Unicode mapped = pdfDocEncoding[static_cast<unsigned char>(byte)];
-            text += mapped == 0 ? u'?' : static_cast<char16_t>(mapped); // codes PDFDocEncoding leaves undefined
+            text +=
+                mapped == 0 ? u'?' : static_cast<char16_t>(mapped); // codes PDFDocEncoding leaves undefined
         }
     }
     for (auto& c : text)

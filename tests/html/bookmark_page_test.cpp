@@ -14,11 +14,12 @@ using test::OutlinePdf;
 using Item = OutlinePdf::Item;
 
 const std::string kHead = "<html><head><script src=\"pg_tree.js\"></script><script>\r\n";
-const std::string kEnd = "</script><script>initializeDocument()</script></head>\r\n"
-                         "<body bgcolor=white  style=\"border-right: 2 solid #CCCCCC\">\r\n</body>\r\n</html>";
+const std::string kEnd =
+    "</script><script>initializeDocument()</script></head>\r\n"
+    "<body bgcolor=white  style=\"border-right: 2 solid #CCCCCC\">\r\n</body>\r\n</html>";
 
 class BookmarkPageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { test::writeFile(m_site.file("pg_bmark.htm"), kHead); }
     void TearDown() override { PDF_Close(m_handle); }
 
@@ -48,8 +49,10 @@ protected:
 TEST_F(BookmarkPageTest, FoldersForItemsWithChildrenAndDocumentsForTheRest) {
     OutlinePdf pdf(3);
     const int outline = pdf.addOutline({
-        {"(A)", "/Dest [" + pdf.pageRef(1) + " /Fit]",
-         {{"(A1)", "/Dest [" + pdf.pageRef(2) + " /Fit]", {}}, {"(A2)", "/Dest [" + pdf.pageRef(3) + " /Fit]", {}}}},
+        {"(A)",
+         "/Dest [" + pdf.pageRef(1) + " /Fit]",
+         {{"(A1)", "/Dest [" + pdf.pageRef(2) + " /Fit]", {}},
+          {"(A2)", "/Dest [" + pdf.pageRef(3) + " /Fit]", {}}}},
         {"(B)", "", {}},
     });
     EXPECT_EQ(scriptOf(pdf.finish("/Outlines " + std::to_string(outline) + " 0 R"), 1, 3),
@@ -97,7 +100,8 @@ TEST_F(BookmarkPageTest, AnUntitledParentDoesNotLeaveItsChildrenWithoutAFolder) 
 TEST_F(BookmarkPageTest, ReadingBackEscapesTitlesAndCutsAtTheMark) {
     OutlinePdf pdf(3);
     const int outline = pdf.addOutline({
-        {"(Say \"hi\" <b> Q&A)", "/Dest [" + pdf.pageRef(2) + " /Fit]",
+        {"(Say \"hi\" <b> Q&A)",
+         "/Dest [" + pdf.pageRef(2) + " /Fit]",
          {{"<FEFF0041002200420026>", "/Dest [" + pdf.pageRef(3) + " /Fit]", {}}}},
         {"(cut<>,7 here)", "", {}},
         {"(cut<>,)", "", {}},
@@ -132,7 +136,9 @@ TEST_F(BookmarkPageTest, NoTitleCanLeaveItsScriptString) {
         {"apostrophe", "(it's)", "it's"},
         {"line break", "(a\\nb\\rc)", "a b c"},
         {"comment opener", "(<!--)", "&lt;!--"},
-        {"non-ASCII through the code page", "<FEFF00DC0062006503B1>", "\xDC" "be?"},
+        {"non-ASCII through the code page", "<FEFF00DC0062006503B1>",
+         "\xDC"
+         "be?"},
     };
     for (const auto& c : cases) {
         test::writeFile(m_site.file("pg_bmark.htm"), kHead);

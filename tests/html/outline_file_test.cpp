@@ -18,7 +18,7 @@ using test::OutlinePdf;
 using Item = OutlinePdf::Item;
 
 class OutlineFileTest : public ::testing::Test {
-protected:
+  protected:
     // Opens pdf, writes its outline file and returns the result; the file's name lands in m_name.
     int writeOutline(const std::string& pdf) {
         test::writeFile(m_dir.file("doc.pdf"), pdf);
@@ -40,7 +40,8 @@ protected:
 TEST_F(OutlineFileTest, OneLinePerItemDepthFirstWithTabsAndDestinations) {
     OutlinePdf pdf(3);
     const int outline = pdf.addOutline({
-        {"(A)", "/Dest [" + pdf.pageRef(1) + " /XYZ 72.9 700.5 0]",
+        {"(A)",
+         "/Dest [" + pdf.pageRef(1) + " /XYZ 72.9 700.5 0]",
          {{"(A1)", "/Dest [" + pdf.pageRef(2) + " /Fit]", {}},
           {"(A2)", "/Dest [" + pdf.pageRef(3) + " /FitR 10 20 300.7 400]", {}}}},
         {"(B)", "", {}},
@@ -60,7 +61,9 @@ TEST_F(OutlineFileTest, NoOutlineOrNoOpenCountGivesNoFile) {
         const char* what;
         std::string countEntry;
     };
-    const Case cases[] = {{"Count 0", "/Count 0"}, {"Count missing", ""}, {"Count negative", "/Count -2"},
+    const Case cases[] = {{"Count 0", "/Count 0"},
+                          {"Count missing", ""},
+                          {"Count negative", "/Count -2"},
                           {"Count not an integer", "/Count 2.0"}};
     for (const auto& c : cases) {
         test::writeFile(outlineFile(), "stale outline of an earlier document\r\n");
@@ -80,8 +83,10 @@ TEST_F(OutlineFileTest, DestinationsByArrayNameTreeDictionaryAndAction) {
     const std::string destsDict = "/Dests << /Chap [" + p2 + " /Fit] /Old << /D [" + p4 + " /Fit] >> >>";
     // A name tree of two leaves, so that names are found in every part of it.
     const std::string nameTree = "/Names << /Dests << /Kids [<< /Limits [(a) (m)] /Names [(a) [" + p2 +
-                                 " /Fit] (intro) [" + p3 + " /Fit] (m) [" + p4 + " /Fit]] >> << /Limits [(n) (z)] "
-                                 "/Names [(n) [" + p2 + " /Fit] (z) [" + p4 + " /Fit]] >>] >> >>";
+                                 " /Fit] (intro) [" + p3 + " /Fit] (m) [" + p4 +
+                                 " /Fit]] >> << /Limits [(n) (z)] "
+                                 "/Names [(n) [" +
+                                 p2 + " /Fit] (z) [" + p4 + " /Fit]] >>] >> >>";
     struct Case {
         const char* what;
         std::string entries;
@@ -117,13 +122,15 @@ TEST_F(OutlineFileTest, DestinationsByArrayNameTreeDictionaryAndAction) {
         if (!c.page)
             EXPECT_EQ(line, "X\r\n") << c.what;
         else
-            EXPECT_EQ(line.substr(0, line.find(',', 4)), std::string("X<>,") + c.page) << c.what << ": " << line;
+            EXPECT_EQ(line.substr(0, line.find(',', 4)), std::string("X<>,") + c.page)
+                << c.what << ": " << line;
     }
 }
 
 TEST_F(OutlineFileTest, CoordinatesBeyondIntegersAreHeldAtTheLimits) {
     OutlinePdf pdf(1);
-    const int outline = pdf.addOutline({{"(X)", "/Dest [" + pdf.pageRef(1) + " /XYZ 99999999999.5 -99999999999.5 7.9]", {}}});
+    const int outline =
+        pdf.addOutline({{"(X)", "/Dest [" + pdf.pageRef(1) + " /XYZ 99999999999.5 -99999999999.5 7.9]", {}}});
     ASSERT_EQ(writeOutline(pdf.finish("/Outlines " + std::to_string(outline) + " 0 R")), 1);
     EXPECT_EQ(written(), "X<>,1,2147483647,-2147483648,0,0,7,1,1,1\r\n");
 }
@@ -154,10 +161,12 @@ TEST_F(OutlineFileTest, NestingIsCutAtTheDepthLimit) {
     for (int i = 0; i < levels; ++i) {
         std::string body = "<< /Title (L" + std::to_string(i) + ")";
         if (i + 1 < levels)
-            body += " /First " + std::to_string(items[i + 1]) + " 0 R /Last " + std::to_string(items[i + 1]) + " 0 R";
+            body += " /First " + std::to_string(items[i + 1]) + " 0 R /Last " + std::to_string(items[i + 1]) +
+                    " 0 R";
         w.set(items[i], body + " >>");
     }
-    w.set(outline, "<< /First " + std::to_string(items[0]) + " 0 R /Last " + std::to_string(items[0]) + " 0 R /Count 1 >>");
+    w.set(outline, "<< /First " + std::to_string(items[0]) + " 0 R /Last " + std::to_string(items[0]) +
+                       " 0 R /Count 1 >>");
     ASSERT_EQ(writeOutline(pdf.finish("/Outlines " + std::to_string(outline) + " 0 R")), 1);
     std::string expected;
     for (int i = 0; i < kMaxOutlineDepth; ++i)
@@ -203,7 +212,8 @@ TEST_F(OutlineFileTest, TitlesAreConvertedIntoTheCodePage) {
         {"UTF-16 Greek in UTF-8", bom + "\x03\xB1", "UTF-8", "\xCE\xB1"},
         {"UTF-16 Greek in ISO-8859-7", bom + "\x03\xB1", "ISO-8859-7", "\xE1"},
         {"UTF-16 CJK in GB2312", bom + "\x4E\x2D", "GB2312", "\xD6\xD0"},
-        {"UTF-16 surrogate pair in UTF-8", bom + std::string("\xD8\x3D\xDE\x00", 4), "UTF-8", "\xF0\x9F\x98\x80"},
+        {"UTF-16 surrogate pair in UTF-8", bom + std::string("\xD8\x3D\xDE\x00", 4), "UTF-8",
+         "\xF0\x9F\x98\x80"},
         {"PDFDocEncoding bullet", "\x80", nullptr, "\x95"},
         {"PDFDocEncoding euro", "\xA0", nullptr, "\x80"},
         {"PDFDocEncoding e acute", "\xE9", nullptr, "\xE9"},
@@ -216,7 +226,8 @@ TEST_F(OutlineFileTest, TitlesAreConvertedIntoTheCodePage) {
         {"byte-order mark only", bom, nullptr, ""},
     };
     for (const auto& c : cases) {
-        test::ScopedEnv codePage("QUILLON_CODEPAGE", c.codePage ? std::optional<std::string>(c.codePage) : std::nullopt);
+        test::ScopedEnv codePage("QUILLON_CODEPAGE",
+                                 c.codePage ? std::optional<std::string>(c.codePage) : std::nullopt);
         EXPECT_EQ(title(c.raw), c.expected) << c.what;
     }
 }
@@ -266,12 +277,14 @@ TEST_F(OutlineFileTest, RefusesBadArgumentsAndNeverOverrunsTheBuffer) {
 
     const std::string name = outlineFile();
     std::vector<char> exact(name.size() + 1 + 8, '#');
-    EXPECT_EQ(PDF_GetBookmark(handle, exact.data(), static_cast<int>(name.size())), 0) << "no room for the zero";
+    EXPECT_EQ(PDF_GetBookmark(handle, exact.data(), static_cast<int>(name.size())), 0)
+        << "no room for the zero";
     EXPECT_EQ(exact[0], '\0');
     EXPECT_EQ(std::string(exact.begin() + 1, exact.end()), std::string(exact.size() - 1, '#'));
     EXPECT_EQ(PDF_GetBookmark(handle, exact.data(), static_cast<int>(name.size() + 1)), 1);
     EXPECT_STREQ(exact.data(), name.c_str());
-    EXPECT_EQ(std::string(exact.begin() + static_cast<long>(name.size()) + 1, exact.end()), std::string(8, '#'));
+    EXPECT_EQ(std::string(exact.begin() + static_cast<long>(name.size()) + 1, exact.end()),
+              std::string(8, '#'));
     PDF_Close(handle);
 }
 

@@ -4,7 +4,9 @@ namespace quillon::test {
 
 namespace {
 
-std::string ref(int number) { return std::to_string(number) + " 0 R"; }
+std::string ref(int number) {
+    return std::to_string(number) + " 0 R";
+}
 
 int countItems(const std::vector<OutlinePdf::Item>& items) {
     int count = 0;
@@ -18,13 +20,16 @@ int countItems(const std::vector<OutlinePdf::Item>& items) {
 OutlinePdf::OutlinePdf(int pages) : m_catalog(m_pdf.reserve()), m_pages(m_pdf.reserve()) {
     std::string kids;
     for (int n = 1; n <= pages; ++n) {
-        m_pageNumbers.push_back(m_pdf.add("<< /Type /Page /Parent " + ref(m_pages) + " /MediaBox [0 0 612 792] >>"));
+        m_pageNumbers.push_back(
+            m_pdf.add("<< /Type /Page /Parent " + ref(m_pages) + " /MediaBox [0 0 612 792] >>"));
         kids += ref(m_pageNumbers.back()) + " ";
     }
     m_pdf.set(m_pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
 }
 
-std::string OutlinePdf::pageRef(int page) const { return ref(m_pageNumbers.at(static_cast<std::size_t>(page - 1))); }
+std::string OutlinePdf::pageRef(int page) const {
+    return ref(m_pageNumbers.at(static_cast<std::size_t>(page - 1)));
+}
 
 std::vector<int> OutlinePdf::addLevel(const std::vector<Item>& items, int parent) {
     std::vector<int> numbers;
@@ -71,7 +76,8 @@ std::string OutlinePdf::finish(const std::string& catalogEntries) {
     return m_pdf.finish(m_catalog);
 }
 
-std::string outlinePdf(const std::vector<OutlinePdf::Item>& items, int pages, const std::string& catalogEntries) {
+std::string outlinePdf(const std::vector<OutlinePdf::Item>& items, int pages,
+                       const std::string& catalogEntries) {
     OutlinePdf pdf(pages);
     const int outline = pdf.addOutline(items);
     return pdf.finish("/Outlines " + ref(outline) + (catalogEntries.empty() ? "" : " " + catalogEntries));

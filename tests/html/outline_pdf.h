@@ -9,7 +9,7 @@
 namespace quillon::test {
 
 class OutlinePdf {
-public:
+  public:
     struct Item {
         std::string title;   // the /Title value as PDF text, e.g. "(A)" or "<FEFF0041>"; empty: no /Title
         std::string entries; // further entries of the item, e.g. "/Dest [3 0 R /Fit]"
@@ -30,7 +30,7 @@ public:
     // The file. catalogEntries joins the catalog, e.g. "/Outlines 9 0 R /Dests << ... >>".
     std::string finish(const std::string& catalogEntries);
 
-private:
+  private:
     std::vector<int> addLevel(const std::vector<Item>& items, int parent);
 
     PdfWriter m_pdf;

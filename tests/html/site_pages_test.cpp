@@ -12,9 +12,12 @@ namespace {
 
 // The frameset for title and head (the text between </title> and <script>), lastpage as given.
 std::string frameset(const std::string& title, const std::string& head, const std::string& lastpage) {
-    return "<html><head><title>" + title + "</title>" + head + "<script language=\"javascript\">\r\n"
+    return "<html><head><title>" + title + "</title>" + head +
+           "<script language=\"javascript\">\r\n"
            "var firstpage = 1;\r\n"
-           "var lastpage = " + lastpage + ";\r\n"
+           "var lastpage = " +
+           lastpage +
+           ";\r\n"
            "</script></head>\r\n"
            "<frameset rows=\"30,*\" framespacing=\"1\" border=\"0\" frameborder=\"0\">\r\n"
            "    <frame name=\"ltop\" scrolling=\"no\" target=\"lbottom\" src=\"pg_nav.htm\">\r\n"
@@ -31,7 +34,7 @@ std::string frameset(const std::string& title, const std::string& head, const st
 }
 
 class SitePagesTest : public ::testing::Test {
-protected:
+  protected:
     std::string index() const { return test::readFile(m_site.file("index.htm")); }
 
     test::IsolatedUser m_user;
@@ -60,14 +63,21 @@ TEST_F(SitePagesTest, TitleAndKeywordsFromTheSettings) {
         {"empty setting", 1, "", "", "", ""},
         {"other type means file name", 2, "Ignored", "", "report", ""},
         {"keywords", 0, "", "a, b", "report", "\r\n<meta name=\"keywords\" content=\"a, b\">\r\n"},
-        {"per-cent and quotes", 1, "50% \"off\" %s", "x \"y\" 100%",
-         "50% \"off\" %s", "\r\n<meta name=\"keywords\" content=\"x &quot;y&quot; 100%\">\r\n"},
+        {"per-cent and quotes", 1, "50% \"off\" %s", "x \"y\" 100%", "50% \"off\" %s",
+         "\r\n<meta name=\"keywords\" content=\"x &quot;y&quot; 100%\">\r\n"},
         {"markup", 1, "</title><script>alert(1)</script>", "\"><script>alert(1)</script>",
          "&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;",
          "\r\n<meta name=\"keywords\" content=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">\r\n"},
         {"ampersand", 1, "Q&A", "R&D", "Q&amp;A", "\r\n<meta name=\"keywords\" content=\"R&amp;D\">\r\n"},
-        {"UTF-8 into the code page", 1, "Bericht \xC3\xBC" "ber", "Gr\xC3\xB6\xC3\x9F" "e", "Bericht \xFC" "ber",
-         "\r\n<meta name=\"keywords\" content=\"Gr\xF6\xDF" "e\">\r\n"},
+        {"UTF-8 into the code page", 1,
+         "Bericht \xC3\xBC"
+         "ber",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "Bericht \xFC"
+         "ber",
+         "\r\n<meta name=\"keywords\" content=\"Gr\xF6\xDF"
+         "e\">\r\n"},
     };
     for (const auto& c : cases) {
         settings::write(settings::PageTitleType, c.titleType);
@@ -113,8 +123,8 @@ TEST_F(SitePagesTest, HomeLinkIsAppendedWhenSwitchedOnWithAnAddress) {
         AppendHomeLink(m_site.path());
         const std::string expected =
             c.link.empty() ? support
-                           : support + "<html><body><table><tr><td><img src=\"pg_page.gif\"><a href=\"" + c.link +
-                                 "\"target=\"_top\">Home</a></td></tr></table></body></html>";
+                           : support + "<html><body><table><tr><td><img src=\"pg_page.gif\"><a href=\"" +
+                                 c.link + "\"target=\"_top\">Home</a></td></tr></table></body></html>";
         EXPECT_EQ(test::readFile(m_site.file("pg_index.htm")), expected) << c.what;
     }
 }
@@ -123,9 +133,10 @@ TEST_F(SitePagesTest, HomeLinkMakesThePageIndexWhenItIsMissing) {
     settings::write(settings::HomepageUrlEnabled, true);
     settings::write(settings::HomepageUrl, "https://example.org/");
     AppendHomeLink(m_site.path());
-    EXPECT_EQ(test::readFile(m_site.file("pg_index.htm")),
-              "<html><body><table><tr><td><img src=\"pg_page.gif\"><a href=\"https://example.org/\"target=\"_top\">"
-              "Home</a></td></tr></table></body></html>");
+    EXPECT_EQ(
+        test::readFile(m_site.file("pg_index.htm")),
+        "<html><body><table><tr><td><img src=\"pg_page.gif\"><a href=\"https://example.org/\"target=\"_top\">"
+        "Home</a></td></tr></table></body></html>");
 }
 
 } // namespace
