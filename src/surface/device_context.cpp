@@ -239,7 +239,6 @@ void DeviceContext::FillSolidRect(const Rect& rect, ColorRef color) {
 }
 
 void DeviceContext::AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* text, int length, bool asPath) {
-    cairo_scaled_font_t* font = m_font->scaledFont();
     const double angle = m_font->logFont().escapement * std::numbers::pi / 1800.0;
     // Unit vectors along the baseline and towards the top of the glyphs, in device space.
     const double ux = std::cos(angle), uy = -std::sin(angle);
@@ -253,7 +252,7 @@ void DeviceContext::AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* te
     for (char32_t c : codePoints(text, length)) {
         const std::string bytes = utf8(c);
         const bool upright = m_font->vertical() && drawnUpright(c);
-        cairo_scaled_font_t* glyphFont = upright ? m_font->uprightScaledFont() : font;
+        cairo_scaled_font_t* glyphFont = m_font->GlyphFont(c, upright);
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
         if (cairo_scaled_font_text_to_glyphs(glyphFont, 0, 0, bytes.data(), int(bytes.size()), &glyphs, &count,

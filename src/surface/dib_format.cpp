@@ -91,7 +91,8 @@ void FillColorTable(const BitmapInfoHeader& header, std::uint8_t* table) {
     }
     const Palette palette = standardPalette(header.bitCount);
     const std::size_t n = std::min<std::size_t>(palette.size(), size / 4);
-    std::memcpy(table, palette.data(), n * 4);
+    if (n > 0)
+        std::memcpy(table, palette.data(), n * 4);
 }
 
 void ReadPixels(const std::uint8_t* data, int stride, int width, int height, const BitmapInfoHeader& format,

@@ -25,11 +25,6 @@ LogFont GetStockSystemFont() {
     return font;
 }
 
-Font::~Font() {
-    cairo_scaled_font_destroy(m_scaled);
-    cairo_scaled_font_destroy(m_upright);
-}
-
 namespace {
 
 struct PatternDeleter {
@@ -103,7 +98,108 @@ cairo_scaled_font_t* scaledAt(cairo_font_face_t* face, double xScale, double ySc
     return font;
 }
 
+// Rendering without antialiasing or hinting, so that glyphs are the same wherever they are drawn.
+std::unique_ptr<cairo_font_options_t, OptionsDeleter> monochromeOptions() {
+    std::unique_ptr<cairo_font_options_t, OptionsDeleter> options(cairo_font_options_create());
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    return options;
+}
+
+// The Cairo face of a matched font. Faces without a bold or italic design are emboldened or
+// slanted, as the system does.
+std::unique_ptr<cairo_font_face_t, FaceDeleter> cairoFace(FcPattern* match, bool bold, bool italic) {
+    std::unique_ptr<cairo_font_face_t, FaceDeleter> face(cairo_ft_font_face_create_for_pattern(match));
+    if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    unsigned synthesize = 0;
+    if (bold && weight < FC_WEIGHT_DEMIBOLD)
+        synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
+    if (italic && slant == FC_SLANT_ROMAN)
+        synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+    cairo_ft_font_face_set_synthesize(face.get(), synthesize);
+    return face;
+}
+
+// Scales a matched font to the size and angle; false when Cairo cannot.
+bool makeFace(FcPattern* match, const LogFont& logFont, double xScale, double em, Font::Face& out) {
+    const auto face = cairoFace(match, logFont.weight >= 600, logFont.italic != 0);
+    if (!face)
+        return false;
+    const auto options = monochromeOptions();
+    const double radians = logFont.escapement * std::numbers::pi / 1800.0;
+    out.along = scaledAt(face.get(), xScale, em, radians, options.get());
+    out.upright = scaledAt(face.get(), xScale, em, radians + std::numbers::pi / 2, options.get());
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch)
+        out.charset = FcCharSetCopy(charset);
+    return out.along && out.upright;
+}
+
+void destroyFace(Font::Face& face) {
+    cairo_scaled_font_destroy(face.along);
+    cairo_scaled_font_destroy(face.upright);
+    if (face.charset)
+        FcCharSetDestroy(face.charset);
+    face = {};
+}
+
+bool hasChar(const Font::Face& face, char32_t c) { return !face.charset || FcCharSetHasChar(face.charset, c); }
+
 } // namespace
+
+Font::~Font() {
+    for (Face& face : m_faces)
+        destroyFace(face);
+    if (m_request)
+        FcPatternDestroy(m_request);
+}
+
+cairo_scaled_font_t* Font::GlyphFont(char32_t c, bool upright) const {
+    std::size_t index = 0;
+    if (!hasChar(m_faces.front(), c)) {
+        if (const auto known = m_faceOf.find(c); known != m_faceOf.end()) {
+            index = known->second;
+        } else {
+            for (std::size_t i = 1; i < m_faces.size() && index == 0; ++i)
+                if (hasChar(m_faces[i], c))
+                    index = i;
+            if (index == 0)
+                index = AddFaceFor(c);
+            m_faceOf.emplace(c, index);
+        }
+    }
+    return upright ? m_faces[index].upright : m_faces[index].along;
+}
+
+// The installed face that fontconfig prefers for c, keeping the request's family, weight and
+// slant as far as they go; 0 (the matched face) when no installed face has c.
+std::size_t Font::AddFaceFor(char32_t c) const {
+    PatternPtr pattern(FcPatternDuplicate(m_request));
+    FcCharSet* wanted = FcCharSetCreate();
+    if (!pattern || !wanted || !FcCharSetAddChar(wanted, c) || !FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted)) {
+        if (wanted)
+            FcCharSetDestroy(wanted);
+        return 0;
+    }
+    FcCharSetDestroy(wanted);
+    FcResult result;
+    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcCharSet* has = nullptr;
+    if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, c))
+        return 0;
+    Face face;
+    if (!makeFace(match.get(), m_logFont, m_xScale, m_emSize, face)) {
+        destroyFace(face);
+        return 0;
+    }
+    m_faces.push_back(face);
+    return m_faces.size() - 1;
+}
 
 FontPtr CreateFontIndirect(const LogFont& logFont) {
     // No glyph needs to be larger than the largest bitmap; hostile sizes would only exhaust memory.
@@ -123,8 +219,7 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
         return nullptr;
     if (face[0])
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
-    const bool bold = logFont.weight >= 600;
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, logFont.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_ANTIALIAS, FcFalse);
     FcPatternAddBool(pattern.get(), FC_HINTING, FcFalse);
@@ -136,26 +231,10 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
     if (!match)
         return nullptr;
 
-    std::unique_ptr<cairo_font_face_t, FaceDeleter> fontFace(cairo_ft_font_face_create_for_pattern(match.get()));
-    if (cairo_font_face_status(fontFace.get()) != CAIRO_STATUS_SUCCESS)
+    const auto probeFace = cairoFace(match.get(), false, false);
+    if (!probeFace)
         return nullptr;
-    // Faces without a bold or italic design are emboldened or slanted, as the system does.
-    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
-    unsigned synthesize = 0;
-    if (bold && weight < FC_WEIGHT_DEMIBOLD)
-        synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
-    if (logFont.italic && slant == FC_SLANT_ROMAN)
-        synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-    cairo_ft_font_face_set_synthesize(fontFace.get(), synthesize);
-
-    std::unique_ptr<cairo_font_options_t, OptionsDeleter> options(cairo_font_options_create());
-    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_NONE);
-    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
-
-    const FaceMetrics metrics = readMetrics(fontFace.get(), options.get());
+    const FaceMetrics metrics = readMetrics(probeFace.get(), monochromeOptions().get());
     const double cell = (metrics.cellAscent + metrics.cellDescent) / metrics.unitsPerEm; // cell per em
     double em;
     if (logFont.height > 0)
@@ -164,16 +243,18 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
         em = -double(logFont.height);
     else
         em = GetStockSystemFont().height / cell;
-    const double xScale = logFont.width > 0 ? logFont.width * metrics.unitsPerEm / metrics.averageWidth : em;
-
-    const double radians = logFont.escapement * std::numbers::pi / 1800.0;
-    font->m_scaled = scaledAt(fontFace.get(), xScale, em, radians, options.get());
-    font->m_upright = scaledAt(fontFace.get(), xScale, em, radians + std::numbers::pi / 2, options.get());
-    if (!font->m_scaled || !font->m_upright)
-        return nullptr;
+    font->m_xScale = logFont.width > 0 ? logFont.width * metrics.unitsPerEm / metrics.averageWidth : em;
     font->m_emSize = em;
     font->m_ascent = metrics.cellAscent * em / metrics.unitsPerEm;
     font->m_descent = metrics.cellDescent * em / metrics.unitsPerEm;
+
+    Font::Face matched;
+    if (!makeFace(match.get(), font->m_logFont, font->m_xScale, em, matched)) {
+        destroyFace(matched);
+        return nullptr;
+    }
+    font->m_faces.push_back(matched);
+    font->m_request = pattern.release();
     return font;
 }
 

@@ -5,9 +5,12 @@
 #include "surface/gdi_types.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace quillon {
 
@@ -38,16 +41,24 @@ LogFont GetStockSystemFont();
 
 class Font {
 public:
+    // One installed face at the font's size: along the baseline and turned upright.
+    struct Face {
+        cairo_scaled_font_t* along = nullptr;
+        cairo_scaled_font_t* upright = nullptr;
+        FcCharSet* charset = nullptr; // null: taken to have every character
+    };
+
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     const LogFont& logFont() const { return m_logFont; }
     // Scaled to the description's size and angle; owned by the font.
-    cairo_scaled_font_t* scaledFont() const { return m_scaled; }
-    // The same face turned back to an upright baseline by the escapement's angle: used for the
-    // upright glyphs of vertical text.
-    cairo_scaled_font_t* uprightScaledFont() const { return m_upright; }
+    cairo_scaled_font_t* scaledFont() const { return m_faces.front().along; }
+    // The font that draws character c: the matched face when it has a glyph for c, else an
+    // installed face that has one (as the system links fonts for other scripts), else the matched
+    // face. upright: turned back by a quarter turn, for the upright glyphs of vertical text.
+    cairo_scaled_font_t* GlyphFont(char32_t c, bool upright) const;
     bool vertical() const { return m_logFont.faceName[0] == '@'; }
     double emSize() const { return m_emSize; }   // pixels per em
     double ascent() const { return m_ascent; }   // pixels above the baseline of the cell
@@ -56,13 +67,16 @@ public:
 private:
     friend std::unique_ptr<Font> CreateFontIndirect(const LogFont& logFont);
     Font() = default;
+    std::size_t AddFaceFor(char32_t c) const;
 
     LogFont m_logFont;
-    cairo_scaled_font_t* m_scaled = nullptr;
-    cairo_scaled_font_t* m_upright = nullptr;
+    FcPattern* m_request = nullptr; // what was asked of fontconfig, for the faces of other scripts
+    double m_xScale = 0;
     double m_emSize = 0;
     double m_ascent = 0;
     double m_descent = 0;
+    mutable std::vector<Face> m_faces; // the matched face first, then those found for other scripts
+    mutable std::unordered_map<char32_t, std::size_t> m_faceOf;
 };
 
 using FontPtr = std::unique_ptr<Font>;

@@ -1,0 +1,251 @@
+// The bitmap class: creation rules, header and colour-table sizes, BMP files read back by an
+// independent decoder, the packed form, and transparent copying.
+#include "surface/device_context.h"
+#include "surface/dib_bitmap.h"
+
+#include "support/test_env.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace quillon {
+namespace {
+
+TEST(DibBitmapCreate, RefusedSizesAndDepthsLeaveTheBitmapAsItWas) {
+    struct Case {
+        int width, height, bitsPerPixel;
+    } cases[] = {
+        {0, 10, 24}, {10, 0, 24}, {-1, 10, 24}, {10, 10, 2}, {10, 10, 12}, {10, 10, 48}, {10, 10, 0},
+        // Beyond the memory limit or the pixel store: refused like a failed allocation.
+        {20000, 20000, 24}, {kMaxBitmapSide + 1, 1, 24}, {1, kMaxBitmapSide + 1, 24}, {INT32_MAX, INT32_MAX, 32},
+    };
+    for (const Case& c : cases) {
+        DibBitmap empty;
+        EXPECT_EQ(empty.CreateWithDepth(c.width, c.height, c.bitsPerPixel), 0) << c.width << "x" << c.height;
+        EXPECT_FALSE(empty.IsCreated());
+        EXPECT_EQ(empty.GetWidth(), 0);
+        EXPECT_EQ(empty.GetRect(), Rect{});
+
+        DibBitmap made;
+        ASSERT_EQ(made.CreateWithDepth(3, 2, 24), 1);
+        EXPECT_EQ(made.CreateWithDepth(c.width, c.height, c.bitsPerPixel), 0);
+        EXPECT_EQ(made.GetWidth(), 3);
+        EXPECT_EQ(made.GetHeight(), 2);
+    }
+}
+
+TEST(DibBitmapCreate, HeaderFollowsTheDepth) {
+    struct Case {
+        int width, bitsPerPixel;
+        std::int64_t stride;
+        std::uint32_t compression, colorTable;
+    } cases[] = {
+        {1, 24, 4, BI_RGB, 0},        {33, 1, 8, BI_RGB, 8},       {10, 4, 8, BI_RGB, 64},
+        {10, 8, 12, BI_RGB, 1024},    {10, 16, 20, BI_BITFIELDS, 12}, {10, 32, 40, BI_BITFIELDS, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitsPerPixel);
+        EXPECT_EQ(DibStride(c.width, c.bitsPerPixel), c.stride);
+        DibBitmap bitmap;
+        ASSERT_EQ(bitmap.CreateWithDepth(c.width, 3, c.bitsPerPixel), 1);
+        const BitmapInfoHeader& h = *bitmap.GetHeader();
+        EXPECT_EQ(h.size, 40u);
+        EXPECT_EQ(h.width, c.width);
+        EXPECT_EQ(h.height, 3);
+        EXPECT_EQ(h.planes, 1);
+        EXPECT_EQ(h.bitCount, c.bitsPerPixel);
+        EXPECT_EQ(h.compression, c.compression);
+        EXPECT_EQ(h.sizeImage, std::uint32_t(c.stride * 3));
+        EXPECT_EQ(h.xPelsPerMeter, 1920 * 1000 / 508);
+        EXPECT_EQ(h.clrUsed, 0u);
+        EXPECT_EQ(ColorTableSize(h), c.colorTable);
+        EXPECT_EQ(bitmap.GetSource(), SOURCE_BLANK);
+    }
+}
+
+TEST(DibBitmapCreate, CreateTakesTheScreenDepth) {
+    DibBitmap bitmap;
+    ASSERT_EQ(bitmap.Create(4, 4), 1);
+    EXPECT_EQ(bitmap.GetHeader()->bitCount, 32);
+    bitmap.Destroy();
+    EXPECT_FALSE(bitmap.IsCreated());
+    EXPECT_EQ(bitmap.GetSource(), SOURCE_NONE);
+}
+
+class DibBitmapFile : public ::testing::Test {
+protected:
+    test::IsolatedUser user;
+    test::TempDir dir;
+};
+
+TEST_F(DibBitmapFile, NothingIsWrittenWithoutBitmapNameOrValidDepth) {
+    DibBitmap empty;
+    const std::string path = dir.file("empty.bmp");
+    EXPECT_EQ(empty.SaveAs(path.c_str(), 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    DibBitmap bitmap;
+    ASSERT_EQ(bitmap.CreateWithDepth(2, 2, 24), 1);
+    EXPECT_EQ(bitmap.SaveAs(nullptr, 0), 0);
+    EXPECT_EQ(bitmap.SaveAs(nullptr, 24), 0);
+    EXPECT_EQ(bitmap.SaveAs(path.c_str(), 7), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(bitmap.SaveAs(dir.file("no/such/folder.bmp").c_str(), 0), 0);
+    EXPECT_TRUE(bitmap.GetFileName().empty());
+}
+
+TEST_F(DibBitmapFile, TenByTenAt24BitsIs374Bytes) {
+    DibBitmap bitmap;
+    ASSERT_EQ(bitmap.CreateWithDepth(10, 10, 24), 1);
+    const std::string path = dir.file("ten.bmp");
+    ASSERT_EQ(bitmap.SaveAs(path.c_str(), 0), 1);
+    const std::string bytes = test::readFile(path);
+    ASSERT_EQ(bytes.size(), 374u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    std::uint32_t fileSize, offset;
+    std::memcpy(&fileSize, bytes.data() + 2, 4);
+    std::memcpy(&offset, bytes.data() + 10, 4);
+    EXPECT_EQ(fileSize, 374u);
+    EXPECT_EQ(offset, 54u);
+    EXPECT_EQ(bitmap.GetFileName(), path);
+}
+
+TEST_F(DibBitmapFile, ConvertingSaveKeepsTheNewDepthAndName) {
+    DibBitmap bitmap;
+    ASSERT_EQ(bitmap.Create(5, 5), 1);
+    const std::string path = dir.file("converted.bmp");
+    ASSERT_EQ(bitmap.SaveAs(path.c_str(), 24), 1);
+    EXPECT_EQ(bitmap.GetHeader()->bitCount, 24);
+    EXPECT_EQ(bitmap.GetFileName(), path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(bitmap.SaveAs(nullptr, 0), 1);
+    EXPECT_EQ(std::filesystem::file_size(path), 54u + 16 * 5);
+
+    // A failed converting save leaves the name and the header as they were.
+    EXPECT_EQ(bitmap.SaveAs(dir.file("missing/x.bmp").c_str(), 8), 0);
+    EXPECT_EQ(bitmap.GetFileName(), path);
+    EXPECT_EQ(bitmap.GetHeader()->bitCount, 24);
+}
+
+// Four quadrants in colours every depth can hold exactly, read back by Qt's own BMP decoder.
+TEST_F(DibBitmapFile, SavedFilesDecodeToTheSamePixels) {
+    const int width = 13, height = 7; // odd sizes exercise the row padding
+    struct Quadrant {
+        Rect rect;
+        ColorRef color;
+    };
+    const Quadrant colourQuadrants[] = {{{0, 0, 6, 3}, RGB(255, 0, 0)},
+                                        {{6, 0, 13, 3}, RGB(0, 255, 0)},
+                                        {{0, 3, 6, 7}, RGB(0, 0, 255)},
+                                        {{6, 3, 13, 7}, kBlack}};
+    const Quadrant monoQuadrants[] = {{{0, 0, 6, 3}, kBlack},
+                                      {{6, 0, 13, 3}, kWhite},
+                                      {{0, 3, 6, 7}, kWhite},
+                                      {{6, 3, 13, 7}, kBlack}};
+    for (int depth : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(depth);
+        const auto& quadrants = depth == 1 ? monoQuadrants : colourQuadrants;
+        DibBitmap bitmap;
+        ASSERT_EQ(bitmap.CreateWithDepth(width, height, depth), 1);
+        for (const Quadrant& q : quadrants)
+            ASSERT_EQ(bitmap.Fill(q.color, &q.rect), 1);
+        const std::string path = dir.file("depth" + std::to_string(depth) + ".bmp");
+        ASSERT_EQ(bitmap.SaveAs(path.c_str(), 0), 1);
+
+        const QImage image(QString::fromStdString(path), "BMP");
+        ASSERT_FALSE(image.isNull());
+        ASSERT_EQ(image.width(), width);
+        ASSERT_EQ(image.height(), height);
+        for (const Quadrant& q : quadrants) {
+            for (int y = q.rect.top; y < q.rect.bottom; ++y)
+                for (int x = q.rect.left; x < q.rect.right; ++x) {
+                    // Five or six bits per channel at 16 bits: the decoder widens 31 to 248.
+                    const int tolerance = depth == 16 ? 7 : 0;
+                    const QRgb p = image.pixel(x, y);
+                    ASSERT_NEAR(qRed(p), GetRValue(q.color), tolerance) << x << "," << y;
+                    ASSERT_NEAR(qGreen(p), GetGValue(q.color), tolerance) << x << "," << y;
+                    ASSERT_NEAR(qBlue(p), GetBValue(q.color), tolerance) << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(DibBitmapPacked, HeaderThenBottomUpRowsOfBlueGreenRed) {
+    DibBitmap bitmap;
+    EXPECT_EQ(bitmap.CopyToGlobalMemory(), nullptr);
+    ASSERT_EQ(bitmap.CreateWithDepth(3, 2, 24), 1);
+    ASSERT_EQ(bitmap.Fill(kWhite), 1);
+    const Rect topLeft{0, 0, 1, 1};
+    ASSERT_EQ(bitmap.Fill(RGB(0x11, 0x22, 0x33), &topLeft), 1);
+
+    GlobalMemory* memory = bitmap.CopyToGlobalMemory();
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(GlobalSize(memory), 40u + 12 * 2);
+    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(memory));
+    BitmapInfoHeader h;
+    std::memcpy(&h, bytes, 40);
+    EXPECT_EQ(h.bitCount, 24);
+    EXPECT_EQ(h.width, 3);
+    EXPECT_EQ(h.height, 2);
+    // The top row comes last.
+    const std::uint8_t* topRow = bytes + 40 + 12;
+    EXPECT_EQ(topRow[0], 0x33);
+    EXPECT_EQ(topRow[1], 0x22);
+    EXPECT_EQ(topRow[2], 0x11);
+    EXPECT_EQ(topRow[3], 0xFF);
+    EXPECT_EQ(bytes[40], 0xFF);
+    GlobalUnlock(memory);
+    GlobalFree(memory);
+}
+
+TEST(DibBitmapTransparent, KeyColourLeavesTheTargetAndInvertDoesTheReverse) {
+    // Source: white with a red left column; target: black. Stretched from 2 × 2 onto 4 × 4.
+    DibBitmap source;
+    ASSERT_EQ(source.CreateWithDepth(2, 2, 24), 1);
+    source.Fill(kWhite);
+    const Rect left{0, 0, 1, 2};
+    source.Fill(RGB(255, 0, 0), &left);
+
+    for (bool invert : {false, true}) {
+        DibBitmap target;
+        ASSERT_EQ(target.CreateWithDepth(6, 6, 24), 1);
+        target.Fill(kBlack);
+        {
+            DeviceContext dc(target);
+            const Rect to{1, 1, 5, 5};
+            EXPECT_EQ(source.DrawTransparent(dc, kWhite, &to, nullptr, invert), 1);
+            EXPECT_EQ(dc.GetBkColor(), kWhite); // restored
+        }
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool inside = x >= 1 && x < 5 && y >= 1 && y < 5;
+                const bool red = inside && x < 3;
+                ColorRef expected = kBlack;
+                if (inside && !invert && red)
+                    expected = RGB(255, 0, 0);
+                if (inside && invert && !red)
+                    expected = kWhite;
+                EXPECT_EQ(target.GetPixel(x, y), expected) << x << "," << y << " invert " << invert;
+            }
+    }
+}
+
+TEST(DibBitmapTransparent, CutByTheTargetsClipRegion) {
+    DibBitmap source, target;
+    ASSERT_EQ(source.CreateWithDepth(4, 4, 24), 1);
+    source.Fill(RGB(0, 0, 255));
+    ASSERT_EQ(target.CreateWithDepth(4, 4, 24), 1);
+    target.Fill(kWhite);
+    DeviceContext dc(target);
+    const Region clip(Rect{0, 0, 2, 4});
+    dc.SelectClipRgn(&clip);
+    source.DrawTransparent(dc, kWhite);
+    EXPECT_EQ(target.GetPixel(1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(target.GetPixel(2, 1), kWhite);
+}
+
+} // namespace
+} // namespace quillon
