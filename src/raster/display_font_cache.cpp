@@ -15,9 +15,9 @@ constexpr int kItalic = 0x40;
 constexpr int kBold = 0x40000;
 
 constexpr const char* kSubstitutes[] = {
-    "Helvetica", "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
-    "Times-Roman", "Times-Italic", "Times-Bold", "Times-BoldItalic",
-    "Courier", "Courier-Oblique", "Courier-Bold", "Courier-BoldOblique",
+    "Helvetica",   "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
+    "Times-Roman", "Times-Italic",      "Times-Bold",     "Times-BoldItalic",
+    "Courier",     "Courier-Oblique",   "Courier-Bold",   "Courier-BoldOblique",
 };
 
 // Only X display fonts are drawn with system fonts; Type 1 and TrueType entries name font files

@@ -43,7 +43,7 @@ struct DisplayFont {
 const char* substituteFontName(int flags);
 
 class DisplayFontCache {
-public:
+  public:
     static constexpr int kSlots = 64;
 
     // The cached display font of key, moved to the front; null when key is not cached. A font used
@@ -60,7 +60,7 @@ public:
     // Most recently used first.
     const DisplayFont& at(int index) const { return m_slots[index]; }
 
-private:
+  private:
     std::array<DisplayFont, kSlots> m_slots{};
     int m_count = 0;
 };

@@ -63,8 +63,7 @@ constexpr FontAlias kAliases[] = {
 };
 
 // Ends name at the first of the words found, trying them in the given order; true when one was.
-template <std::size_t N>
-bool cutAtFirstOf(char* name, const char* const (&words)[N]) {
+template <std::size_t N> bool cutAtFirstOf(char* name, const char* const (&words)[N]) {
     for (const char* word : words) {
         if (char* at = std::strstr(name, word)) {
             *at = '\0';

@@ -40,7 +40,9 @@ void endMarkedContent() {
     g_open.pop_back();
 }
 
-bool markedContentIsVertical() { return g_openVertical > 0; }
+bool markedContentIsVertical() {
+    return g_openVertical > 0;
+}
 
 void clearMarkedContent() {
     g_open.clear();

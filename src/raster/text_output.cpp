@@ -27,14 +27,17 @@ constexpr int kMaxGlyphUnits = 32;
 // v truncated toward zero; false when it is not a number or does not fit an int (such a glyph
 // lies far off any page and is not drawn).
 bool truncToInt(double v, int& out) {
-    if (!(v > double(std::numeric_limits<int>::min()) - 1.0 && v < double(std::numeric_limits<int>::max()) + 1.0))
+    if (!(v > double(std::numeric_limits<int>::min()) - 1.0 &&
+          v < double(std::numeric_limits<int>::max()) + 1.0))
         return false;
     out = static_cast<int>(v);
     return true;
 }
 
 // round(v) of the device: v + 0.5 truncated toward zero.
-bool roundToInt(double v, int& out) { return truncToInt(v + 0.5, out); }
+bool roundToInt(double v, int& out) {
+    return truncToInt(v + 0.5, out);
+}
 
 // The engine's Unicode values as UTF-16 code units, values beyond the 16-bit range as surrogate
 // pairs. Returns the number of units; what does not fit is left out.
@@ -56,10 +59,14 @@ int toCodeUnits(const Unicode* u, int uLen, std::array<std::uint16_t, kMaxGlyphU
     return n;
 }
 
-bool tiny(double a, double b) { return std::fabs(a) < 0.000001 && std::fabs(b) < 0.000001; }
+bool tiny(double a, double b) {
+    return std::fabs(a) < 0.000001 && std::fabs(b) < 0.000001;
+}
 
 // The direction of a vector, 0 for one too short to have one.
-double directionOf(double x, double y) { return tiny(x, y) ? 0.0 : std::atan2(y, x); }
+double directionOf(double x, double y) {
+    return tiny(x, y) ? 0.0 : std::atan2(y, x);
+}
 
 } // namespace
 
@@ -102,7 +109,8 @@ void TextOutput::updateFont(GfxState* state) {
     }
     if (font->getType() == fontType3 && !m_type3Reported) {
         m_type3Reported = true;
-        error(errUnimplemented, -1, "This document uses Type 3 fonts - some text may not be correctly displayed");
+        error(errUnimplemented, -1,
+              "This document uses Type 3 fonts - some text may not be correctly displayed");
     }
 }
 
@@ -115,7 +123,8 @@ void TextOutput::drawChar(GfxState* state, const Region& clip, double x, double 
     state->transform(x - originX, y - originY, &x1, &y1);
     state->transformDelta(dx, dy, &dx1, &dy1);
     int ix, iy, advance;
-    const bool placed = m_displayFont ? roundToInt(x1, ix) && roundToInt(y1, iy) : truncToInt(x1, ix) && truncToInt(y1, iy);
+    const bool placed =
+        m_displayFont ? roundToInt(x1, ix) && roundToInt(y1, iy) : truncToInt(x1, ix) && truncToInt(y1, iy);
     if (!placed || !truncToInt(dx1, advance))
         return;
     emitGlyph(state, clip, ix, iy, advance, u, uLen);
@@ -134,7 +143,8 @@ const TextOutput::FontFacts& TextOutput::factsOf(const std::shared_ptr<GfxFont>&
     return m_facts;
 }
 
-void TextOutput::emitGlyph(GfxState* state, const Region& clip, int x, int y, int dx, const Unicode* u, int uLen) {
+void TextOutput::emitGlyph(GfxState* state, const Region& clip, int x, int y, int dx, const Unicode* u,
+                           int uLen) {
     const ColorRef fill = fillColorRef(state);
     const ColorRef stroke = strokeColorRef(state);
 
@@ -184,8 +194,8 @@ void TextOutput::emitGlyph(GfxState* state, const Region& clip, int x, int y, in
     const int length16 = toCodeUnits(u, uLen, units);
 
     SetClipRegion(&clip);
-    DrawString(x, y, units.data(), length16, name->name, dx, size, bold, italic, fill, stroke, state->getRender(),
-               angle, markedContentIsVertical() ? 1 : 0);
+    DrawString(x, y, units.data(), length16, name->name, dx, size, bold, italic, fill, stroke,
+               state->getRender(), angle, markedContentIsVertical() ? 1 : 0);
     SetClipRegion(nullptr);
 }
 

@@ -18,7 +18,7 @@
 namespace quillon {
 
 class TextOutput {
-public:
+  public:
     // Remembers the cross-reference table for font look-ups and empties the display-font cache.
     void startDoc(XRef* xref);
     // Forgets the current font and its binding, and the marked content a previous page left open.
@@ -27,10 +27,10 @@ public:
     void updateFont(GfxState* state);
     // One glyph: x, y, dx, dy, originX and originY in user space, u the glyph's Unicode values.
     // Drawn with the surface's clip set to clip.
-    void drawChar(GfxState* state, const Region& clip, double x, double y, double dx, double dy, double originX,
-                  double originY, CharCode code, int nBytes, const Unicode* u, int uLen);
+    void drawChar(GfxState* state, const Region& clip, double x, double y, double dx, double dy,
+                  double originX, double originY, CharCode code, int nBytes, const Unicode* u, int uLen);
 
-private:
+  private:
     // What every glyph of one document font shares; worked out once per font.
     struct FontFacts {
         std::shared_ptr<GfxFont> font;

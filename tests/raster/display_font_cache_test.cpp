@@ -27,8 +27,8 @@ TEST(DisplayFontCache, SubstituteByFlags) {
         {kFixed | kItalic, "Courier-Oblique"},
         {kFixed | kBold, "Courier-Bold"},
         {kFixed | kBold | kItalic, "Courier-BoldOblique"},
-        {kFixed | kSerif, "Courier"},  // fixed pitch wins over serif
-        {0x4 | 0x20, "Helvetica"},     // symbolic and non-symbolic play no part
+        {kFixed | kSerif, "Courier"}, // fixed pitch wins over serif
+        {0x4 | 0x20, "Helvetica"},    // symbolic and non-symbolic play no part
     };
     for (const auto& c : cases)
         EXPECT_STREQ(substituteFontName(c.flags), c.name) << c.flags;
@@ -63,13 +63,13 @@ TEST(DisplayFontCache, BindingRules) {
         bool binds;
     } cases[] = {
         {simpleFont(1, "XFont"), true},
-        {simpleFont(2, "Unknown"), true},             // through the substitute Helvetica
-        {simpleFont(3, "Type1Font"), true},           // its own entry binds nothing, the substitute does
+        {simpleFont(2, "Unknown"), true},   // through the substitute Helvetica
+        {simpleFont(3, "Type1Font"), true}, // its own entry binds nothing, the substitute does
         {simpleFont(4, "TrueTypeFont"), true},
-        {simpleFont(5, "Unknown", kFixed), false},    // the substitute Courier is a Type 1 entry
+        {simpleFont(5, "Unknown", kFixed), false}, // the substitute Courier is a Type 1 entry
         {simpleFont(6, "Type1Font", kFixed), false},
         {cidFont(7, "Adobe-Japan1"), true},
-        {cidFont(8, "Adobe-GB1"), false},             // no entry for the collection
+        {cidFont(8, "Adobe-GB1"), false}, // no entry for the collection
         {cidFont(9, std::nullopt), false},
     };
     for (const auto& c : cases) {
@@ -129,7 +129,7 @@ TEST(DisplayFontCache, KeysMatchOnlyWhenEqualExactly) {
     cache.add(request, config);
     EXPECT_NE(cache.find(key), nullptr);
     const DisplayFontKey others[] = {
-        {6, 0, 12, 0, 0, -12}, {5, 1, 12, 0, 0, -12},          {5, 0, 12 + 1e-12, 0, 0, -12},
+        {6, 0, 12, 0, 0, -12},    {5, 1, 12, 0, 0, -12},     {5, 0, 12 + 1e-12, 0, 0, -12},
         {5, 0, 12, 1e-9, 0, -12}, {5, 0, 12, 0, -1e-9, -12}, {5, 0, 12, 0, 0, 12},
     };
     for (const auto& other : others)

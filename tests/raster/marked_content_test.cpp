@@ -16,7 +16,7 @@ Object properties(const char* key, Object value) {
 }
 
 class MarkedContentTest : public ::testing::Test {
-protected:
+  protected:
     ~MarkedContentTest() override { clearMarkedContent(); }
 };
 

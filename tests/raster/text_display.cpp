@@ -20,7 +20,7 @@ namespace {
 
 // Only text reaches the surface: whatever the glyph requests are, they are TextOutput's.
 class TextOnlyDevice : public OutputDev {
-public:
+  public:
     explicit TextOnlyDevice(XRef* xref) { m_text.startDoc(xref); }
 
     bool upsideDown() override { return true; }
@@ -42,7 +42,7 @@ public:
     }
     void endMarkedContent(GfxState*) override { quillon::endMarkedContent(); }
 
-private:
+  private:
     TextOutput m_text;
     RegionPtr m_clip;
 };

@@ -17,17 +17,18 @@ using test::PdfWriter;
 // Names that the cleaning can give, each mapped to a face of its own ("=name"), so the recorded
 // face shows the cleaned name. The font-name map is read once per process, so every test here
 // writes the same table.
-const char* const kCleanNames[] = {"Arial",   "Times",   "TimesNewRomanPS", "Helvetica", "Helvetica-Oblique",
-                                   "Courier", "Courier-Oblique", "ArialBlack", "SimSun",  "SimHei",
-                                   "Plain"};
+const char* const kCleanNames[] = {
+    "Arial",      "Times",  "TimesNewRomanPS", "Helvetica", "Helvetica-Oblique", "Courier", "Courier-Oblique",
+    "ArialBlack", "SimSun", "SimHei",          "Plain"};
 
 class TextOutputTest : public ::testing::Test {
-protected:
+  protected:
     TextOutputTest() {
         std::string ini = "[FontNameMapping]\nFontCount=" + std::to_string(std::size(kCleanNames)) + "\n";
         for (std::size_t i = 0; i < std::size(kCleanNames); ++i) {
             const std::string n = std::to_string(i + 1);
-            ini += "PdfFontName" + n + "=" + kCleanNames[i] + "\nOsFontName" + n + "=" + "=" + kCleanNames[i] + "\n";
+            ini += "PdfFontName" + n + "=" + kCleanNames[i] + "\nOsFontName" + n + "=" + "=" +
+                   kCleanNames[i] + "\n";
         }
         test::writeFile(user.programHome() + "/config.ini", ini);
     }
@@ -55,7 +56,8 @@ std::string cmap(const std::string& codeSpace, const std::string& mappings) {
 // A Type0 font with Identity-H encoding over a CIDFontType2 descendant (extra entries in
 // descendantExtra); codes 0x0041 to 0x005A map to A to Z.
 int addCidFont(PdfWriter& pdf, const std::string& baseFont, const std::string& descendantExtra) {
-    const int toUnicode = pdf.addStream(cmap("<0000> <FFFF>", "1 beginbfrange <0041> <005A> <0041> endbfrange"));
+    const int toUnicode =
+        pdf.addStream(cmap("<0000> <FFFF>", "1 beginbfrange <0041> <005A> <0041> endbfrange"));
     const int descendant =
         pdf.add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseFont +
                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 600 " +
@@ -65,7 +67,8 @@ int addCidFont(PdfWriter& pdf, const std::string& baseFont, const std::string& d
                    " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
 }
 
-std::string cidPage(const std::string& baseFont, const std::string& descendantExtra, const std::string& content) {
+std::string cidPage(const std::string& baseFont, const std::string& descendantExtra,
+                    const std::string& content) {
     PdfWriter pdf;
     const int f = addCidFont(pdf, baseFont, descendantExtra);
     return test::onePagePdf(pdf, "<< /F1 " + std::to_string(f) + " 0 R >>", content);
@@ -75,14 +78,17 @@ std::string simpleFont(const std::string& baseFont, int flags) {
     if (flags < 0)
         return "<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont + " >>";
     return "<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont +
-           " /FirstChar 32 /LastChar 126 /Widths [" + [] {
+           " /FirstChar 32 /LastChar 126 /Widths [" +
+           [] {
                std::string w;
                for (int i = 32; i <= 126; ++i)
                    w += "500 ";
                return w;
-           }() + "] /FontDescriptor << /Type /FontDescriptor /FontName /" + baseFont + " /Flags " +
+           }() +
+           "] /FontDescriptor << /Type /FontDescriptor /FontName /" + baseFont + " /Flags " +
            std::to_string(flags) +
-           " /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >> >>";
+           " /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 "
+           ">> >>";
 }
 
 TEST_F(TextOutputTest, OneRequestPerGlyphWithItsPositionAdvanceAndColour) {
@@ -92,7 +98,7 @@ TEST_F(TextOutputTest, OneRequestPerGlyphWithItsPositionAdvanceAndColour) {
     EXPECT_EQ(shown.glyphs[0].text, u"A");
     EXPECT_EQ(shown.glyphs[1].text, u"V");
     EXPECT_EQ(shown.glyphs[0].x, 100);
-    EXPECT_EQ(shown.glyphs[0].y, 92); // baseline 700 pt up on a 792 pt page
+    EXPECT_EQ(shown.glyphs[0].y, 92);        // baseline 700 pt up on a 792 pt page
     EXPECT_EQ(shown.glyphs[0].fontWidth, 8); // A is 667/1000 em wide: 8.004 px
     EXPECT_EQ(shown.glyphs[1].x, 108);
     EXPECT_EQ(shown.glyphs[0].color, 0x0000FFu);
@@ -128,9 +134,9 @@ TEST_F(TextOutputTest, AngleOfRotatedText) {
         int escapement; // the surface's rounding of the angle, in tenths of a degree
     } cases[] = {
         {"12 0 0 12 300 400 Tm", 0},
-        {"0 12 -12 0 300 400 Tm", 900},   // turned a quarter counter-clockwise: angle 90
-        {"0 -12 12 0 300 400 Tm", 2711},  // turned clockwise: angle -90, which the surface rounds to -89
-        {"-12 0 0 -12 300 400 Tm", 1800}, // upside down
+        {"0 12 -12 0 300 400 Tm", 900},       // turned a quarter counter-clockwise: angle 90
+        {"0 -12 12 0 300 400 Tm", 2711},      // turned clockwise: angle -90, which the surface rounds to -89
+        {"-12 0 0 -12 300 400 Tm", 1800},     // upside down
         {"9.6 7.2 -7.2 9.6 300 400 Tm", 370}, // 36.87 degrees
     };
     for (const auto& c : cases) {
@@ -148,9 +154,8 @@ TEST_F(TextOutputTest, ShearedUprightTextIsItalic) {
         const char* matrix;
         int italic;
     } cases[] = {
-        {"12 0 0 12 100 700 Tm", 0},
-        {"12 0 3 12 100 700 Tm", 1},  // slanted forward
-        {"12 0 -3 12 100 700 Tm", 1}, // slanted backward
+        {"12 0 0 12 100 700 Tm", 0},       {"12 0 3 12 100 700 Tm", 1}, // slanted forward
+        {"12 0 -3 12 100 700 Tm", 1},                                   // slanted backward
         {"12 0 0 -12 100 700 Tm", 0}, // mirrored without shear is not tested
         {"12 0 0.00001 12 100 700 Tm", 0},
     };
@@ -169,8 +174,8 @@ TEST_F(TextOutputTest, InvisibleAndClipOnlyTextGiveNoGlyph) {
         std::size_t glyphs;
     } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 0}, {4, 1}, {5, 1}, {6, 1}, {7, 0}};
     for (const auto& c : cases) {
-        const DisplayedText shown = test::displayPdfText(pageWith(
-            kHelvetica, "BT /F1 12 Tf " + std::to_string(c.mode) + " Tr 100 700 Td (A) Tj ET"));
+        const DisplayedText shown = test::displayPdfText(
+            pageWith(kHelvetica, "BT /F1 12 Tf " + std::to_string(c.mode) + " Tr 100 700 Td (A) Tj ET"));
         EXPECT_EQ(shown.glyphs.size(), c.glyphs) << "render mode " << c.mode;
     }
 }
@@ -200,8 +205,9 @@ TEST_F(TextOutputTest, FontNamesAndStyles) {
         {"Plain", 0x40000 | 0x40, false, "=Plain", 0x40000, 0x40},
     };
     for (const auto& c : cases) {
-        const std::string pdf = c.cid ? cidPage(c.baseFont, "", "BT /F1 12 Tf 100 700 Td <0041> Tj ET")
-                                      : pageWith(simpleFont(c.baseFont, c.flags), "BT /F1 12 Tf 100 700 Td (A) Tj ET");
+        const std::string pdf =
+            c.cid ? cidPage(c.baseFont, "", "BT /F1 12 Tf 100 700 Td <0041> Tj ET")
+                  : pageWith(simpleFont(c.baseFont, c.flags), "BT /F1 12 Tf 100 700 Td (A) Tj ET");
         const DisplayedText shown = test::displayPdfText(pdf);
         ASSERT_EQ(shown.glyphs.size(), 1u) << c.baseFont;
         EXPECT_EQ(shown.glyphs[0].face, c.face) << c.baseFont;
@@ -218,7 +224,8 @@ TEST_F(TextOutputTest, BoundFontsRoundPositionsUnboundOnesTruncate) {
     ASSERT_EQ(simple.glyphs.size(), 1u);
     EXPECT_EQ(simple.glyphs[0].x, 101);
     EXPECT_EQ(simple.glyphs[0].y, 92); // 91.7
-    const DisplayedText cid = test::displayPdfText(cidPage("Arial", "", "BT /F1 12 Tf 100.7 700.3 Td <0041> Tj ET"));
+    const DisplayedText cid =
+        test::displayPdfText(cidPage("Arial", "", "BT /F1 12 Tf 100.7 700.3 Td <0041> Tj ET"));
     ASSERT_EQ(cid.glyphs.size(), 1u);
     EXPECT_EQ(cid.glyphs[0].x, 100);
     EXPECT_EQ(cid.glyphs[0].y, 91);
@@ -238,12 +245,16 @@ TEST_F(TextOutputTest, WinCharSetOfACidFontWrittenInsideAnIndirectFontDictionary
     // The engine gives such a font a made-up identity; its dictionary is found through the font
     // resource dictionary and its tag.
     PdfWriter pdf;
-    const int toUnicode = pdf.addStream(cmap("<0000> <FFFF>", "1 beginbfrange <0041> <005A> <0041> endbfrange"));
-    const int fonts = pdf.add(
-        "<< /F0 " + kHelvetica + " /F1 << /Type /Font /Subtype /Type0 /BaseFont /Arial /Encoding /Identity-H "
-        "/ToUnicode " + std::to_string(toUnicode) + " 0 R /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 "
-        "/BaseFont /Arial /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
-        "/WinCharSet 129 >>] >> >>");
+    const int toUnicode =
+        pdf.addStream(cmap("<0000> <FFFF>", "1 beginbfrange <0041> <005A> <0041> endbfrange"));
+    const int fonts =
+        pdf.add("<< /F0 " + kHelvetica +
+                " /F1 << /Type /Font /Subtype /Type0 /BaseFont /Arial /Encoding /Identity-H "
+                "/ToUnicode " +
+                std::to_string(toUnicode) +
+                " 0 R /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 "
+                "/BaseFont /Arial /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                "/WinCharSet 129 >>] >> >>");
     const DisplayedText shown = test::displayPdfText(
         test::onePagePdf(pdf, std::to_string(fonts) + " 0 R", "BT /F1 12 Tf 100 700 Td <0041> Tj ET"));
     ASSERT_EQ(shown.glyphs.size(), 1u);
@@ -261,11 +272,11 @@ std::string fullWidthPage(const std::string& content) {
 }
 
 TEST_F(TextOutputTest, PointTextVerticalMarksGlyphsUntilItsEnd) {
-    const DisplayedText shown = test::displayPdfText(
-        fullWidthPage("BT /F1 16 Tf 100 700 Td (A) Tj\n"
-                      "/PointText << /Vertical 1 >> BDC (A) Tj /Inner BMC (A) Tj EMC (A) Tj EMC\n"
-                      "(A) Tj /PointText << /Vertical 0 >> BDC (A) Tj EMC /Span << /Vertical 1 >> BDC (A) Tj EMC\n"
-                      "/PointText << /Vertical 1 >> BDC ET"));
+    const DisplayedText shown = test::displayPdfText(fullWidthPage(
+        "BT /F1 16 Tf 100 700 Td (A) Tj\n"
+        "/PointText << /Vertical 1 >> BDC (A) Tj /Inner BMC (A) Tj EMC (A) Tj EMC\n"
+        "(A) Tj /PointText << /Vertical 0 >> BDC (A) Tj EMC /Span << /Vertical 1 >> BDC (A) Tj EMC\n"
+        "/PointText << /Vertical 1 >> BDC ET"));
     ASSERT_EQ(shown.glyphs.size(), 7u);
     const bool vertical[] = {false, true, true, true, false, false, false};
     for (std::size_t i = 0; i < std::size(vertical); ++i) {
@@ -281,12 +292,12 @@ TEST_F(TextOutputTest, PointTextVerticalMarksGlyphsUntilItsEnd) {
 
 TEST_F(TextOutputTest, UnicodeBeyondSixteenBitsBecomesSurrogatePairs) {
     PdfWriter pdf;
-    const int toUnicode =
-        pdf.addStream(cmap("<00> <FF>", "3 beginbfchar <41> <D835DC00> <42> <00660066> <43> <FB03> endbfchar"));
+    const int toUnicode = pdf.addStream(
+        cmap("<00> <FF>", "3 beginbfchar <41> <D835DC00> <42> <00660066> <43> <FB03> endbfchar"));
     const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " +
                              std::to_string(toUnicode) + " 0 R >>");
-    const DisplayedText shown = test::displayPdfText(
-        test::onePagePdf(pdf, "<< /F1 " + std::to_string(font) + " 0 R >>", "BT /F1 12 Tf 100 700 Td (ABC) Tj ET"));
+    const DisplayedText shown = test::displayPdfText(test::onePagePdf(
+        pdf, "<< /F1 " + std::to_string(font) + " 0 R >>", "BT /F1 12 Tf 100 700 Td (ABC) Tj ET"));
     ASSERT_EQ(shown.glyphs.size(), 3u);
     EXPECT_EQ(shown.glyphs[0].text, u"\U0001D400");
     EXPECT_EQ(shown.glyphs[1].text, u"ff");
@@ -297,12 +308,13 @@ TEST_F(TextOutputTest, Type3GlyphsArriveAsText) {
     PdfWriter pdf;
     const int glyph = pdf.addStream("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f");
     const int font = pdf.add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
-                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /A " + std::to_string(glyph) +
-                             " 0 R /B " + std::to_string(glyph) + " 0 R >> /Encoding << /Type /Encoding "
+                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /A " +
+                             std::to_string(glyph) + " 0 R /B " + std::to_string(glyph) +
+                             " 0 R >> /Encoding << /Type /Encoding "
                              "/Differences [65 /A /B] >> /FirstChar 65 /LastChar 66 /Widths [1000 1000] "
                              "/Resources << >> >>");
-    const DisplayedText shown = test::displayPdfText(
-        test::onePagePdf(pdf, "<< /T3 " + std::to_string(font) + " 0 R >>", "BT /T3 12 Tf 100 700 Td (AB) Tj ET"));
+    const DisplayedText shown = test::displayPdfText(test::onePagePdf(
+        pdf, "<< /T3 " + std::to_string(font) + " 0 R >>", "BT /T3 12 Tf 100 700 Td (AB) Tj ET"));
     ASSERT_EQ(shown.glyphs.size(), 2u);
     EXPECT_EQ(shown.glyphs[0].text, u"A");
     EXPECT_EQ(shown.glyphs[1].text, u"B");
