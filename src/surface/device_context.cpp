@@ -161,7 +161,7 @@ void DeviceContext::SetSource(cairo_t* cr, const Brush& brush) const {
 
 // Strokes the current path. Geometric pens keep their width, ends and joins; dash patterns are
 // measured in pen widths. Cosmetic pens are one pixel wide.
-void DeviceContext::Stroke(cairo_t* cr, const Pen& pen) const {
+void DeviceContext::Stroke(cairo_t* cr, const Pen& pen, double dashOffset) const {
     const int dash = pen.style & PS_STYLE_MASK;
     if (dash == PS_NULL) {
         cairo_new_path(cr);
@@ -192,7 +192,7 @@ void DeviceContext::Stroke(cairo_t* cr, const Pen& pen) const {
     case PS_DASHDOTDOT: pattern = {3 * w, w, w, w, w, w}; break;
     default: break;
     }
-    cairo_set_dash(cr, pattern.data(), int(pattern.size()), 0);
+    cairo_set_dash(cr, pattern.data(), int(pattern.size()), dashOffset);
     setColor(cr, pen.color);
     cairo_stroke(cr);
 }
@@ -200,18 +200,36 @@ void DeviceContext::Stroke(cairo_t* cr, const Pen& pen) const {
 void DeviceContext::MoveToEx(int x, int y) { m_position = {x, y}; }
 
 // Pixel centres lie half a pixel right of and below the coordinates, so a line along y = 5 fills
-// row 5.
+// row 5. The rasterizer works in fixed point with a limited range: the segment is first cut to the
+// part near the bitmap, the dash pattern shifted by what was cut off, so far-away coordinates draw
+// what they would draw instead of wrapping around.
 void DeviceContext::LineTo(int x, int y) {
     const Point from = m_position;
     m_position = {x, y};
     if (!m_cairo)
         return;
+    const double margin = 2.0 * std::max(1, m_pen.width) + 2;
+    const double x0 = from.x + 0.5, y0 = from.y + 0.5, dx = double(x) - from.x, dy = double(y) - from.y;
+    double t0 = 0, t1 = 1;
+    const auto cut = [&](double p, double q) { // Liang-Barsky: keep where p * t <= q
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    const double right = m_bitmap.GetWidth() + margin, bottom = m_bitmap.GetHeight() + margin;
+    if (!cut(-dx, x0 + margin) || !cut(dx, right - x0) || !cut(-dy, y0 + margin) || !cut(dy, bottom - y0))
+        return;
     cairo_save(m_cairo);
     ApplyClip(m_cairo);
     cairo_new_path(m_cairo);
-    cairo_move_to(m_cairo, from.x + 0.5, from.y + 0.5);
-    cairo_line_to(m_cairo, x + 0.5, y + 0.5);
-    Stroke(m_cairo, m_pen);
+    cairo_move_to(m_cairo, x0 + t0 * dx, y0 + t0 * dy);
+    cairo_line_to(m_cairo, x0 + t1 * dx, y0 + t1 * dy);
+    Stroke(m_cairo, m_pen, t0 * std::hypot(dx, dy));
     cairo_restore(m_cairo);
 }
 
@@ -249,6 +267,10 @@ void DeviceContext::AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* te
         penX -= vx * m_font->ascent();
         penY -= vy * m_font->ascent();
     }
+    // Glyphs whose pen position lies this far outside the bitmap cannot reach it; they are not
+    // handed to the rasterizer, whose fixed-point range such positions would exceed.
+    const double reach = 4 * (m_font->ascent() + m_font->descent()) + 64;
+    const double right = m_bitmap.GetWidth() + reach, bottom = m_bitmap.GetHeight() + reach;
     for (char32_t c : codePoints(text, length)) {
         const std::string bytes = utf8(c);
         const bool upright = m_font->vertical() && drawnUpright(c);
@@ -272,15 +294,17 @@ void DeviceContext::AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* te
             cairo_scaled_font_glyph_extents(glyphFont, glyphs, count, &extents);
             advance = std::hypot(extents.x_advance, extents.y_advance);
         }
-        for (int i = 0; i < count; ++i) {
-            glyphs[i].x += originX;
-            glyphs[i].y += originY;
+        if (penX >= -reach && penX <= right && penY >= -reach && penY <= bottom) {
+            for (int i = 0; i < count; ++i) {
+                glyphs[i].x += originX;
+                glyphs[i].y += originY;
+            }
+            cairo_set_scaled_font(cr, glyphFont);
+            if (asPath)
+                cairo_glyph_path(cr, glyphs, count);
+            else
+                cairo_show_glyphs(cr, glyphs, count);
         }
-        cairo_set_scaled_font(cr, glyphFont);
-        if (asPath)
-            cairo_glyph_path(cr, glyphs, count);
-        else
-            cairo_show_glyphs(cr, glyphs, count);
         cairo_glyph_free(glyphs);
         penX += ux * advance;
         penY += uy * advance;

@@ -84,7 +84,7 @@ public:
 private:
     void ApplyClip(cairo_t* cr) const;
     void SetSource(cairo_t* cr, const Brush& brush) const;
-    void Stroke(cairo_t* cr, const Pen& pen) const;
+    void Stroke(cairo_t* cr, const Pen& pen, double dashOffset = 0) const;
     void AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* text, int length, bool asPath);
 
     DibBitmap& m_bitmap;

@@ -63,6 +63,23 @@ TEST_F(SurfaceTest, LinesHaveTheirWidthAndFlatEnds) {
     EXPECT_EQ(pixel(182, 100), kWhite);
 }
 
+TEST_F(SurfaceTest, FarAwayCoordinatesDrawWhatReachesThePage) {
+    DrawLine(-2000000000, 100, 2000000000, 100, 3, kRed, PS_SOLID);
+    EXPECT_EQ(pixel(0, 100), kRed);
+    EXPECT_EQ(pixel(199, 100), kRed);
+    EXPECT_EQ(pixel(100, 97), kWhite);
+    EXPECT_EQ(pixel(100, 103), kWhite);
+
+    PageBitmap().Fill(kWhite);
+    DrawLine(-2000000000, 1000000000, 2000000000, 1000000000, 3, kRed, PS_DASH);
+    DrawLine(INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, 50, kRed, PS_SOLID);
+    const std::u16string text = u"HHHHHHHH";
+    for (int x : {INT32_MIN, -16777216 - 100, 16777216 + 100, INT32_MAX})
+        DrawString(x, 100, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()), "Liberation Sans", 20,
+                   24, 0, 0, kBlack, kBlack, 0, 0, 0);
+    EXPECT_EQ(paintedBox(), Rect{});
+}
+
 TEST_F(SurfaceTest, DashedLineHasGaps) {
     DrawLine(10, 50, 190, 50, 2, kRed, PS_DASH);
     int changes = 0;
