@@ -1,0 +1,68 @@
+#include "platform/file_operations.h"
+
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+TEST(FileOperations, CopiesTheMatchingFilesAndReplacesOldOnes) {
+    test::TempDir source, target;
+    for (const char* name : {"pg_nav.htm", "pg_page.gif", "pg_notes.txt", "index.htm"})
+        writeFile(source.file(name), name);
+    fs::create_directory(source.file("pg_folder.htm"));
+    writeFile(target.file("pg_nav.htm"), "old");
+
+    EXPECT_EQ(copyMatchingFiles(source.path(), {"pg_*.gif", "pg_*.htm"}, target.path()), 2);
+    EXPECT_EQ(readFile(target.file("pg_nav.htm")), "pg_nav.htm");
+    EXPECT_EQ(readFile(target.file("pg_page.gif")), "pg_page.gif");
+    EXPECT_FALSE(fs::exists(target.file("pg_notes.txt")));
+    EXPECT_FALSE(fs::exists(target.file("index.htm")));
+    EXPECT_FALSE(fs::exists(target.file("pg_folder.htm"))) << "folders are not copied";
+
+    // Copying a folder onto itself leaves its files as they are.
+    EXPECT_EQ(copyMatchingFiles(source.path(), {"pg_*.htm"}, source.path()), 0);
+    EXPECT_EQ(readFile(source.file("pg_nav.htm")), "pg_nav.htm");
+}
+
+TEST(FileOperations, TrashKeepsWhatItTakesRestorable) {
+    test::TempDir data, work;
+    test::ScopedEnv dataHome("XDG_DATA_HOME", data.path());
+    fs::create_directory(work.file("a b%"));
+    writeFile(work.file("a b%/pg_1.htm"), "first");
+    ASSERT_TRUE(moveToTrash(work.file("a b%/pg_1.htm")));
+    writeFile(work.file("a b%/pg_1.htm"), "second");
+    ASSERT_TRUE(moveToTrash(work.file("a b%/pg_1.htm")));
+
+    EXPECT_FALSE(fs::exists(work.file("a b%/pg_1.htm")));
+    EXPECT_EQ(readFile(data.file("Trash/files/pg_1.htm")), "first");
+    EXPECT_EQ(readFile(data.file("Trash/files/pg_1.htm.2")), "second");
+    const std::string info = readFile(data.file("Trash/info/pg_1.htm.2.trashinfo"));
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u) << info;
+    EXPECT_NE(info.find("/a%20b%25/pg_1.htm\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("\nDeletionDate="), std::string::npos) << info;
+
+    EXPECT_FALSE(moveToTrash(work.file("missing.htm")));
+}
+
+TEST(FileOperations, TrashesOnlyTheMatchingFiles) {
+    test::TempDir data, work;
+    test::ScopedEnv dataHome("XDG_DATA_HOME", data.path());
+    for (const char* name : {"pg_0001.htm", "pg_index.htm", "index.htm", "pg_0001.jpg"})
+        writeFile(work.file(name), name);
+    EXPECT_EQ(matchingFiles(work.path(), "pg_*.htm"), (std::vector<std::string>{"pg_0001.htm", "pg_index.htm"}));
+    EXPECT_EQ(trashMatchingFiles(work.path(), "pg_*.htm"), 2);
+    EXPECT_TRUE(matchingFiles(work.path(), "pg_*.htm").empty());
+    EXPECT_TRUE(fs::exists(work.file("index.htm")));
+    EXPECT_TRUE(fs::exists(work.file("pg_0001.jpg")));
+}
+
+} // namespace
+} // namespace quillon
