@@ -23,7 +23,9 @@ GlobalMemory* GlobalAlloc(std::size_t size) {
     return memory;
 }
 
-void* GlobalLock(GlobalMemory* memory) { return memory ? memory->bytes : nullptr; }
+void* GlobalLock(GlobalMemory* memory) {
+    return memory ? memory->bytes : nullptr;
+}
 
 // Blocks never move, so there is nothing to undo.
 void GlobalUnlock(GlobalMemory*) {}

@@ -16,13 +16,20 @@ namespace quillon {
 
 int GetDeviceCaps(int index) {
     switch (index) {
-    case BITSPIXEL: return kScreenBitsPerPixel;
-    case PLANES: return kScreenPlanes;
-    case HORZRES: return kScreenHorzRes;
-    case VERTRES: return kScreenVertRes;
-    case HORZSIZE: return kScreenHorzSize;
-    case VERTSIZE: return kScreenVertSize;
-    default: return 0;
+    case BITSPIXEL:
+        return kScreenBitsPerPixel;
+    case PLANES:
+        return kScreenPlanes;
+    case HORZRES:
+        return kScreenHorzRes;
+    case VERTRES:
+        return kScreenVertRes;
+    case HORZSIZE:
+        return kScreenHorzSize;
+    case VERTSIZE:
+        return kScreenVertSize;
+    default:
+        return 0;
     }
 }
 
@@ -61,15 +68,33 @@ bool DeviceContext::RectVisible(const Rect& rect) const {
     return !visible.empty();
 }
 
-ColorRef DeviceContext::SetTextColor(ColorRef color) { return std::exchange(m_textColor, color); }
-ColorRef DeviceContext::SetBkColor(ColorRef color) { return std::exchange(m_bkColor, color); }
-int DeviceContext::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
-int DeviceContext::SetTextAlign(int align) { return std::exchange(m_textAlign, align); }
-int DeviceContext::SetMapMode(int mode) { return std::exchange(m_mapMode, mode); }
-int DeviceContext::SetStretchBltMode(int mode) { return std::exchange(m_stretchMode, mode); }
-Pen DeviceContext::SelectPen(const Pen& pen) { return std::exchange(m_pen, pen); }
-Brush DeviceContext::SelectBrush(const Brush& brush) { return std::exchange(m_brush, brush); }
-const Font* DeviceContext::SelectFont(const Font* font) { return std::exchange(m_font, font); }
+ColorRef DeviceContext::SetTextColor(ColorRef color) {
+    return std::exchange(m_textColor, color);
+}
+ColorRef DeviceContext::SetBkColor(ColorRef color) {
+    return std::exchange(m_bkColor, color);
+}
+int DeviceContext::SetBkMode(int mode) {
+    return std::exchange(m_bkMode, mode);
+}
+int DeviceContext::SetTextAlign(int align) {
+    return std::exchange(m_textAlign, align);
+}
+int DeviceContext::SetMapMode(int mode) {
+    return std::exchange(m_mapMode, mode);
+}
+int DeviceContext::SetStretchBltMode(int mode) {
+    return std::exchange(m_stretchMode, mode);
+}
+Pen DeviceContext::SelectPen(const Pen& pen) {
+    return std::exchange(m_pen, pen);
+}
+Brush DeviceContext::SelectBrush(const Brush& brush) {
+    return std::exchange(m_brush, brush);
+}
+const Font* DeviceContext::SelectFont(const Font* font) {
+    return std::exchange(m_font, font);
+}
 
 namespace {
 
@@ -186,18 +211,29 @@ void DeviceContext::Stroke(cairo_t* cr, const Pen& pen, double dashOffset) const
     const double w = width;
     std::vector<double> pattern;
     switch (dash) {
-    case PS_DASH: pattern = {3 * w, w}; break;
-    case PS_DOT: pattern = {w, w}; break;
-    case PS_DASHDOT: pattern = {3 * w, w, w, w}; break;
-    case PS_DASHDOTDOT: pattern = {3 * w, w, w, w, w, w}; break;
-    default: break;
+    case PS_DASH:
+        pattern = {3 * w, w};
+        break;
+    case PS_DOT:
+        pattern = {w, w};
+        break;
+    case PS_DASHDOT:
+        pattern = {3 * w, w, w, w};
+        break;
+    case PS_DASHDOTDOT:
+        pattern = {3 * w, w, w, w, w, w};
+        break;
+    default:
+        break;
     }
     cairo_set_dash(cr, pattern.data(), int(pattern.size()), dashOffset);
     setColor(cr, pen.color);
     cairo_stroke(cr);
 }
 
-void DeviceContext::MoveToEx(int x, int y) { m_position = {x, y}; }
+void DeviceContext::MoveToEx(int x, int y) {
+    m_position = {x, y};
+}
 
 // Pixel centres lie half a pixel right of and below the coordinates, so a line along y = 5 fills
 // row 5. The rasterizer works in fixed point with a limited range: the segment is first cut to the
@@ -242,8 +278,8 @@ void DeviceContext::FillRgn(const Region& region, const Brush& brush) {
     const Rect page = m_bitmap.GetRect();
     for (const Rect& r : region.rects()) {
         // Parts far outside the bitmap are cut off before they reach the rasterizer.
-        const Rect c{std::max(r.left, page.left - 1), std::max(r.top, page.top - 1), std::min(r.right, page.right + 1),
-                     std::min(r.bottom, page.bottom + 1)};
+        const Rect c{std::max(r.left, page.left - 1), std::max(r.top, page.top - 1),
+                     std::min(r.right, page.right + 1), std::min(r.bottom, page.bottom + 1)};
         if (!c.empty())
             cairo_rectangle(m_cairo, c.left, c.top, c.width(), c.height());
     }
@@ -277,8 +313,8 @@ void DeviceContext::AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* te
         cairo_scaled_font_t* glyphFont = m_font->GlyphFont(c, upright);
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(glyphFont, 0, 0, bytes.data(), int(bytes.size()), &glyphs, &count,
-                                             nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+        if (cairo_scaled_font_text_to_glyphs(glyphFont, 0, 0, bytes.data(), int(bytes.size()), &glyphs,
+                                             &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
             continue;
         double advance;
         double originX = penX, originY = penY;
@@ -332,7 +368,9 @@ void DeviceContext::BeginPath() {
     m_inPath = true;
 }
 
-void DeviceContext::EndPath() { m_inPath = false; }
+void DeviceContext::EndPath() {
+    m_inPath = false;
+}
 
 void DeviceContext::StrokeAndFillPath() {
     if (!m_cairo || m_inPath)
@@ -392,9 +430,10 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
         return 0;
     cairo_surface_t* surface = m_bitmap.GetSurface();
     cairo_surface_flush(surface);
-    for (const Rect& r : targetRects(m_bitmap.GetRect(), m_clip.get(), {xDest, yDest, int(std::min<std::int64_t>(
-                                                                                         std::int64_t(xDest) + destWidth, INT32_MAX)),
-                                                                        int(std::min<std::int64_t>(std::int64_t(yDest) + destHeight, INT32_MAX))})) {
+    for (const Rect& r :
+         targetRects(m_bitmap.GetRect(), m_clip.get(),
+                     {xDest, yDest, int(std::min<std::int64_t>(std::int64_t(xDest) + destWidth, INT32_MAX)),
+                      int(std::min<std::int64_t>(std::int64_t(yDest) + destHeight, INT32_MAX))})) {
         for (int y = r.top; y < r.bottom; ++y) {
             std::uint32_t* row = pixelRow(surface, y);
             const int sy = ySrc + sample(y - yDest, destHeight, srcHeight);
@@ -406,8 +445,9 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
     return destHeight;
 }
 
-bool DeviceContext::StretchBlt(int xDest, int yDest, int destWidth, int destHeight, const DeviceContext& source,
-                               int xSrc, int ySrc, int srcWidth, int srcHeight, std::uint32_t rop) {
+bool DeviceContext::StretchBlt(int xDest, int yDest, int destWidth, int destHeight,
+                               const DeviceContext& source, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                               std::uint32_t rop) {
     cairo_surface_t* from = source.m_bitmap.GetSurface();
     cairo_surface_t* to = m_bitmap.GetSurface();
     if (!from || !to || destWidth < 1 || destHeight < 1 || srcWidth < 1 || srcHeight < 1)
@@ -450,10 +490,17 @@ bool DeviceContext::StretchBlt(int xDest, int yDest, int destWidth, int destHeig
                 if (toMono)
                     s = s == sourceBk ? 0xFFFFFF : 0;
                 switch (rop) {
-                case SRCCOPY: row[x] = s; break;
-                case SRCINVERT: row[x] = (row[x] ^ s) & 0xFFFFFF; break;
-                case SRCAND: row[x] = row[x] & s & 0xFFFFFF; break;
-                default: break;
+                case SRCCOPY:
+                    row[x] = s;
+                    break;
+                case SRCINVERT:
+                    row[x] = (row[x] ^ s) & 0xFFFFFF;
+                    break;
+                case SRCAND:
+                    row[x] = row[x] & s & 0xFFFFFF;
+                    break;
+                default:
+                    break;
                 }
             }
         }

@@ -27,7 +27,7 @@ inline constexpr int VERTRES = 10;
 int GetDeviceCaps(int index);
 
 class DeviceContext {
-public:
+  public:
     // Selects the bitmap; it must stay alive and created as long as the context.
     explicit DeviceContext(DibBitmap& bitmap);
     ~DeviceContext();
@@ -78,10 +78,10 @@ public:
                       int srcHeight, const void* bits, const BitmapInfo& info, int usage, std::uint32_t rop);
 
     // Stretches a source context's rectangle onto this one with SRCCOPY, SRCINVERT or SRCAND.
-    bool StretchBlt(int xDest, int yDest, int destWidth, int destHeight, const DeviceContext& source, int xSrc,
-                    int ySrc, int srcWidth, int srcHeight, std::uint32_t rop);
+    bool StretchBlt(int xDest, int yDest, int destWidth, int destHeight, const DeviceContext& source,
+                    int xSrc, int ySrc, int srcWidth, int srcHeight, std::uint32_t rop);
 
-private:
+  private:
     void ApplyClip(cairo_t* cr) const;
     void SetSource(cairo_t* cr, const Brush& brush) const;
     void Stroke(cairo_t* cr, const Pen& pen, double dashOffset = 0) const;

@@ -14,8 +14,15 @@ namespace quillon {
 
 bool IsValidDibDepth(int bitsPerPixel) {
     switch (bitsPerPixel) {
-    case 1: case 4: case 8: case 16: case 24: case 32: return true;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -25,10 +32,14 @@ std::uint32_t ColorTableSize(const BitmapInfoHeader& header) {
     if (header.clrUsed != 0)
         return 4 * header.clrUsed;
     switch (header.bitCount) {
-    case 1: return 4 * 2;
-    case 4: return 4 * 16;
-    case 8: return 4 * 256;
-    default: return 0;
+    case 1:
+        return 4 * 2;
+    case 4:
+        return 4 * 16;
+    case 8:
+        return 4 * 256;
+    default:
+        return 0;
     }
 }
 
@@ -56,7 +67,9 @@ std::vector<std::uint8_t> MakeDibHeader(int width, int height, int bitsPerPixel)
 
 DibBitmap::DibBitmap() = default;
 
-DibBitmap::~DibBitmap() { Destroy(); }
+DibBitmap::~DibBitmap() {
+    Destroy();
+}
 
 void DibBitmap::Destroy() {
     if (!created)
@@ -95,7 +108,8 @@ int DibBitmap::CreateWithDepth(int width, int height, int bitsPerPixel, const vo
         unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < height; ++y)
-            std::memcpy(data + std::size_t(y) * stride, static_cast<const std::uint8_t*>(bits) + std::size_t(y) * width * 4,
+            std::memcpy(data + std::size_t(y) * stride,
+                        static_cast<const std::uint8_t*>(bits) + std::size_t(y) * width * 4,
                         std::size_t(width) * 4);
         cairo_surface_mark_dirty(surface);
     }
@@ -119,9 +133,15 @@ const BitmapInfoHeader* DibBitmap::GetHeader() const {
     return created ? reinterpret_cast<const BitmapInfoHeader*>(header.data()) : nullptr;
 }
 
-int DibBitmap::GetWidth() const { return created ? GetHeader()->width : 0; }
-int DibBitmap::GetHeight() const { return created ? GetHeader()->height : 0; }
-Rect DibBitmap::GetRect() const { return {0, 0, GetWidth(), GetHeight()}; }
+int DibBitmap::GetWidth() const {
+    return created ? GetHeader()->width : 0;
+}
+int DibBitmap::GetHeight() const {
+    return created ? GetHeader()->height : 0;
+}
+Rect DibBitmap::GetRect() const {
+    return {0, 0, GetWidth(), GetHeight()};
+}
 
 const Region* DibBitmap::SetClipRegion(const Region* region) {
     const Region* previous = clipRegion;
@@ -141,7 +161,8 @@ ColorRef DibBitmap::GetPixel(int x, int y) const {
     if (!created || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
         return kBlack;
     cairo_surface_flush(m_surface);
-    const unsigned char* row = cairo_image_surface_get_data(m_surface) + std::size_t(y) * cairo_image_surface_get_stride(m_surface);
+    const unsigned char* row =
+        cairo_image_surface_get_data(m_surface) + std::size_t(y) * cairo_image_surface_get_stride(m_surface);
     return ColorFromPixel(reinterpret_cast<const std::uint32_t*>(row)[x]);
 }
 
@@ -177,9 +198,11 @@ int DibBitmap::DrawTransparent(DeviceContext& target, ColorRef keyColor, const R
         maskDc.StretchBlt(0, 0, from.cx, from.cy, sourceDc, 0, 0, from.cx, from.cy, SRCCOPY);
 
         const int oldMode = target.SetStretchBltMode(COLORONCOLOR);
-        target.StretchBlt(to.left, to.top, to.width(), to.height(), sourceDc, 0, 0, from.cx, from.cy, SRCINVERT);
+        target.StretchBlt(to.left, to.top, to.width(), to.height(), sourceDc, 0, 0, from.cx, from.cy,
+                          SRCINVERT);
         target.StretchBlt(to.left, to.top, to.width(), to.height(), maskDc, 0, 0, from.cx, from.cy, SRCAND);
-        target.StretchBlt(to.left, to.top, to.width(), to.height(), sourceDc, 0, 0, from.cx, from.cy, SRCINVERT);
+        target.StretchBlt(to.left, to.top, to.width(), to.height(), sourceDc, 0, 0, from.cx, from.cy,
+                          SRCINVERT);
         target.SetStretchBltMode(oldMode);
     }
     target.SetBkColor(oldBk);
@@ -205,7 +228,8 @@ void putLE32(std::uint8_t* at, std::uint32_t v) {
 
 // Bytes of pixels of a bitmap in header's format; 0 when they exceed what is ever allocated.
 std::size_t PixelSize(const BitmapInfoHeader& h) {
-    const std::int64_t size = DibStride(h.width, h.bitCount) * (h.height < 0 ? -std::int64_t(h.height) : h.height);
+    const std::int64_t size =
+        DibStride(h.width, h.bitCount) * (h.height < 0 ? -std::int64_t(h.height) : h.height);
     return size > kMaxBitmapPixels * 4 ? 0 : std::size_t(size);
 }
 

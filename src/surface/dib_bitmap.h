@@ -18,8 +18,14 @@ class DeviceContext;
 class Region;
 
 // Where a bitmap's pixels came from.
-enum BitmapSource { SOURCE_NONE = 0, SOURCE_FILE = 1, SOURCE_RESOURCE = 2, SOURCE_HANDLE = 3,
-                    SOURCE_CLIPBOARD = 4, SOURCE_BLANK = 5 };
+enum BitmapSource {
+    SOURCE_NONE = 0,
+    SOURCE_FILE = 1,
+    SOURCE_RESOURCE = 2,
+    SOURCE_HANDLE = 3,
+    SOURCE_CLIPBOARD = 4,
+    SOURCE_BLANK = 5
+};
 
 // The screen every bitmap is compatible with: 32 bits per pixel in one plane, 96 dots per inch.
 inline constexpr int kScreenBitsPerPixel = 32;
@@ -30,13 +36,15 @@ inline constexpr int kScreenHorzSize = 508; // millimetres
 inline constexpr int kScreenVertSize = 286;
 
 // Row size in bytes of a device-independent bitmap: padded to four bytes.
-constexpr std::int64_t DibStride(std::int64_t width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
+constexpr std::int64_t DibStride(std::int64_t width, int bitsPerPixel) {
+    return (width * bitsPerPixel + 31) / 32 * 4;
+}
 bool IsValidDibDepth(int bitsPerPixel);
 // Bytes of the colour table that follows a header.
 std::uint32_t ColorTableSize(const BitmapInfoHeader& header);
 
 class DibBitmap {
-public:
+  public:
     DibBitmap();
     ~DibBitmap();
     DibBitmap(const DibBitmap&) = delete;
@@ -91,7 +99,7 @@ public:
     void SetCharSet(std::uint32_t value) { charSet = value; }
     std::uint32_t GetCharSet() const { return charSet; }
 
-private:
+  private:
     bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& fileHeader) const;
 
     cairo_surface_t* m_surface = nullptr; // the pixels, at the screen's depth

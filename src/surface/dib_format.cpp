@@ -17,14 +17,16 @@ namespace {
 
 using Palette = std::vector<RgbQuad>;
 
-RgbQuad quad(int r, int g, int b) { return RgbQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0}; }
+RgbQuad quad(int r, int g, int b) {
+    return RgbQuad{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 0};
+}
 
 // The sixteen colours of the classic display palette.
 Palette vgaPalette() {
-    static constexpr int colours[16][3] = {
-        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-        {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    static constexpr int colours[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                           {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                           {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                           {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     Palette p;
     for (const auto& c : colours)
         p.push_back(quad(c[0], c[1], c[2]));
@@ -45,10 +47,14 @@ Palette palette256() {
 
 Palette standardPalette(int bitCount) {
     switch (bitCount) {
-    case 1: return {quad(0, 0, 0), quad(255, 255, 255)};
-    case 4: return vgaPalette();
-    case 8: return palette256();
-    default: return {};
+    case 1:
+        return {quad(0, 0, 0), quad(255, 255, 255)};
+    case 4:
+        return vgaPalette();
+    case 8:
+        return palette256();
+    default:
+        return {};
     }
 }
 
@@ -57,7 +63,7 @@ const std::uint32_t mask32[3] = {0xFF0000, 0x00FF00, 0x0000FF};
 
 // Nearest palette entry by squared distance, looked up through a table of 15-bit colours.
 class NearestIndex {
-public:
+  public:
     explicit NearestIndex(const Palette& palette) : m_palette(palette) { m_cache.fill(-1); }
     int operator()(std::uint32_t pixel) {
         const int key = int((pixel >> 9 & 0x7C00) | (pixel >> 6 & 0x03E0) | (pixel >> 3 & 0x001F));
@@ -76,7 +82,7 @@ public:
         return m_cache[key] = best;
     }
 
-private:
+  private:
     const Palette& m_palette;
     std::array<int, 32768> m_cache;
 };
@@ -110,25 +116,39 @@ void ReadPixels(const std::uint8_t* data, int stride, int width, int height, con
     const bool bitFields = format.compression == BI_BITFIELDS;
     const std::int64_t outStride = DibStride(width, bits);
     for (int row = 0; row < height; ++row) {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
+        const auto* in =
+            reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
         std::uint8_t* o = out + std::size_t(row) * std::size_t(outStride);
         std::memset(o, 0, std::size_t(outStride));
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = in[x] & 0xFFFFFF;
             const std::uint32_t r = p >> 16, g = p >> 8 & 0xFF, b = p & 0xFF;
             switch (bits) {
-            case 32: std::memcpy(o + x * 4, &p, 4); break;
-            case 24: o[x * 3] = std::uint8_t(b); o[x * 3 + 1] = std::uint8_t(g); o[x * 3 + 2] = std::uint8_t(r); break;
+            case 32:
+                std::memcpy(o + x * 4, &p, 4);
+                break;
+            case 24:
+                o[x * 3] = std::uint8_t(b);
+                o[x * 3 + 1] = std::uint8_t(g);
+                o[x * 3 + 2] = std::uint8_t(r);
+                break;
             case 16: {
                 const std::uint16_t v = bitFields ? std::uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
                                                   : std::uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
                 std::memcpy(o + x * 2, &v, 2);
                 break;
             }
-            case 8: o[x] = std::uint8_t((*nearest)(p)); break;
-            case 4: o[x / 2] |= std::uint8_t((*nearest)(p) << (x % 2 ? 0 : 4)); break;
-            case 1: o[x / 8] |= std::uint8_t((*nearest)(p) << (7 - x % 8)); break;
-            default: break;
+            case 8:
+                o[x] = std::uint8_t((*nearest)(p));
+                break;
+            case 4:
+                o[x / 2] |= std::uint8_t((*nearest)(p) << (x % 2 ? 0 : 4));
+                break;
+            case 1:
+                o[x / 8] |= std::uint8_t((*nearest)(p) << (7 - x % 8));
+                break;
+            default:
+                break;
             }
         }
     }
@@ -179,21 +199,26 @@ std::uint32_t DibReader::pixel(int x, int y) const {
         return out;
     };
     switch (m_info.header.bitCount) {
-    case 1: return fromTable(row[x / 8] >> (7 - x % 8) & 1);
-    case 4: return fromTable(row[x / 2] >> (x % 2 ? 0 : 4) & 0xF);
-    case 8: return fromTable(row[x]);
+    case 1:
+        return fromTable(row[x / 8] >> (7 - x % 8) & 1);
+    case 4:
+        return fromTable(row[x / 2] >> (x % 2 ? 0 : 4) & 0xF);
+    case 8:
+        return fromTable(row[x]);
     case 16: {
         std::uint16_t v;
         std::memcpy(&v, row + x * 2, 2);
         return fromMasks(v);
     }
-    case 24: return std::uint32_t(row[x * 3 + 2]) << 16 | std::uint32_t(row[x * 3 + 1]) << 8 | row[x * 3];
+    case 24:
+        return std::uint32_t(row[x * 3 + 2]) << 16 | std::uint32_t(row[x * 3 + 1]) << 8 | row[x * 3];
     case 32: {
         std::uint32_t v;
         std::memcpy(&v, row + x * 4, 4);
         return fromMasks(v);
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

@@ -12,7 +12,8 @@ constexpr ColorRef ColorFromPixel(std::uint32_t pixel) {
     return RGB(int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF));
 }
 constexpr std::uint32_t PixelFromColor(ColorRef color) {
-    return std::uint32_t(GetRValue(color)) << 16 | std::uint32_t(GetGValue(color)) << 8 | std::uint32_t(GetBValue(color));
+    return std::uint32_t(GetRValue(color)) << 16 | std::uint32_t(GetGValue(color)) << 8 |
+           std::uint32_t(GetBValue(color));
 }
 
 // Fills the colour table that follows header (ColorTableSize bytes): the standard palettes for 1,
@@ -27,13 +28,13 @@ void ReadPixels(const std::uint8_t* data, int stride, int width, int height, con
 // Reads device-independent pixels in the format of a header with its colour table (masks for bit
 // fields). The caller guarantees bits hold stride × |height| bytes.
 class DibReader {
-public:
+  public:
     DibReader(const BitmapInfo& info, const void* bits);
     bool valid() const { return m_valid; }
     // The pixel at (x, y), y counted from the top; the caller keeps x and y inside the bitmap.
     std::uint32_t pixel(int x, int y) const;
 
-private:
+  private:
     const BitmapInfo& m_info;
     const std::uint8_t* m_bits;
     std::int64_t m_stride = 0;

@@ -15,9 +15,13 @@ DibBitmap& PageBitmap() {
     return pageBitmap;
 }
 
-const Region* SetClipRegion(const Region* region) { return PageBitmap().SetClipRegion(region); }
+const Region* SetClipRegion(const Region* region) {
+    return PageBitmap().SetClipRegion(region);
+}
 
-void SetCharSet(std::uint32_t charSet) { PageBitmap().SetCharSet(charSet); }
+void SetCharSet(std::uint32_t charSet) {
+    PageBitmap().SetCharSet(charSet);
+}
 
 void DrawLine(int x1, int y1, int x2, int y2, int width, ColorRef color, int penStyle) {
     if (PageObject* page = GetCurrentPageObject()) {
@@ -26,7 +30,8 @@ void DrawLine(int x1, int y1, int x2, int y2, int width, ColorRef color, int pen
     }
     DibBitmap& bitmap = PageBitmap();
     DeviceContext dc(bitmap);
-    dc.SelectPen(ExtCreatePen(penStyle | PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, width, CreateSolidBrush(color)));
+    dc.SelectPen(ExtCreatePen(penStyle | PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, width,
+                              CreateSolidBrush(color)));
     if (bitmap.GetClipRegion())
         dc.SelectClipRgn(bitmap.GetClipRegion());
     dc.MoveToEx(x1, y1);
@@ -50,8 +55,8 @@ void FillPolygon(const Point* points, int count, int shape, int fillRule, int fl
 }
 
 void DrawString(int x, int y, const std::uint16_t* text, int length, const char* fontName, int fontWidth,
-                int fontHeight, int bold, int italic, ColorRef fillColor, ColorRef strokeColor, int renderMode,
-                double angle, int vertical) {
+                int fontHeight, int bold, int italic, ColorRef fillColor, ColorRef strokeColor,
+                int renderMode, double angle, int vertical) {
     DibBitmap& bitmap = PageBitmap();
     PreparedText prepared;
     if (!PrepareText(x, y, text, length, fontName, fontWidth, fontHeight, bold, italic, angle, vertical,
@@ -82,18 +87,31 @@ void DrawString(int x, int y, const std::uint16_t* text, int length, const char*
         dc.StrokeAndFillPath();
     };
     switch (renderMode) {
-    case 0: dc.TextOutW(prepared.x, prepared.y, prepared.text.data(), n); break;
-    case 1: outline(CreateSolidBrush(kWhite), CreatePen(PS_SOLID, 1, strokeColor)); break;
-    case 2: outline(CreateSolidBrush(fillColor), CreatePen(PS_SOLID, 2, strokeColor)); break;
-    case 4: outline(CreateHatchBrush(HS_HORIZONTAL, fillColor), CreatePen(PS_SOLID, 1, fillColor)); break;
-    case 5: outline(CreateHatchBrush(HS_HORIZONTAL, kWhite), CreatePen(PS_SOLID, 1, strokeColor)); break;
-    case 6: outline(CreateHatchBrush(HS_HORIZONTAL, fillColor), CreatePen(PS_SOLID, 1, strokeColor)); break;
-    default: break; // invisible text and clipping-only modes paint nothing
+    case 0:
+        dc.TextOutW(prepared.x, prepared.y, prepared.text.data(), n);
+        break;
+    case 1:
+        outline(CreateSolidBrush(kWhite), CreatePen(PS_SOLID, 1, strokeColor));
+        break;
+    case 2:
+        outline(CreateSolidBrush(fillColor), CreatePen(PS_SOLID, 2, strokeColor));
+        break;
+    case 4:
+        outline(CreateHatchBrush(HS_HORIZONTAL, fillColor), CreatePen(PS_SOLID, 1, fillColor));
+        break;
+    case 5:
+        outline(CreateHatchBrush(HS_HORIZONTAL, kWhite), CreatePen(PS_SOLID, 1, strokeColor));
+        break;
+    case 6:
+        outline(CreateHatchBrush(HS_HORIZONTAL, fillColor), CreatePen(PS_SOLID, 1, strokeColor));
+        break;
+    default:
+        break; // invisible text and clipping-only modes paint nothing
     }
 }
 
-void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight, const std::uint8_t* pixels, int x,
-               int y, int width, int height, const TextRun* run) {
+void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight,
+               const std::uint8_t* pixels, int x, int y, int width, int height, const TextRun* run) {
     if (!pixels)
         return;
     BitmapInfo info{};
@@ -112,7 +130,8 @@ void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeig
     DibBitmap& bitmap = PageBitmap();
     const Rect page = bitmap.GetRect();
     const std::int64_t right = std::int64_t(x) + width, bottom = std::int64_t(y) + height;
-    const Rect visible{std::max(x, page.left), std::max(y, page.top), int(std::min<std::int64_t>(right, page.right)),
+    const Rect visible{std::max(x, page.left), std::max(y, page.top),
+                       int(std::min<std::int64_t>(right, page.right)),
                        int(std::min<std::int64_t>(bottom, page.bottom))};
     if (visible.empty())
         return;
@@ -123,8 +142,8 @@ void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeig
     {
         DeviceContext scratchDc(scratch);
         scratchDc.SetStretchBltMode(COLORONCOLOR);
-        scratchDc.StretchDIBits(x - visible.left, y - visible.top, width, height, 0, 0, sourceWidth, sourceHeight,
-                                pixels, info, DIB_RGB_COLORS, SRCCOPY);
+        scratchDc.StretchDIBits(x - visible.left, y - visible.top, width, height, 0, 0, sourceWidth,
+                                sourceHeight, pixels, info, DIB_RGB_COLORS, SRCCOPY);
     }
     if (bitmap.GetClipRegion())
         dc.SelectClipRgn(bitmap.GetClipRegion());

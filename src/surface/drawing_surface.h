@@ -32,14 +32,14 @@ void FillPolygon(const Point* points, int count, int shape, int fillRule, int fl
 // (0 fill, 1 stroke, 2 fill and stroke, 3 invisible, 4 to 6 as 0 to 2 with hatching, 7 nothing).
 // vertical asks for the vertical forms of East Asian punctuation and full-width glyphs.
 void DrawString(int x, int y, const std::uint16_t* text, int length, const char* fontName, int fontWidth,
-                int fontHeight, int bold, int italic, ColorRef fillColor, ColorRef strokeColor, int renderMode,
-                double angle, int vertical);
+                int fontHeight, int bold, int italic, ColorRef fillColor, ColorRef strokeColor,
+                int renderMode, double angle, int vertical);
 
 // Source pixels (rows bottom-up, each padded to four bytes, 1-bit images showing their set bits in
 // color on white) stretched onto (x, y, width, height); white pixels leave the page as it was.
 // run, when given, is recorded with the image.
-void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight, const std::uint8_t* pixels,
-               int x, int y, int width, int height, const TextRun* run);
+void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight,
+               const std::uint8_t* pixels, int x, int y, int width, int height, const TextRun* run);
 
 // Records a clip change (null: clipping reset) into the current page object; paints nothing.
 void RecordClip(const Region* region);

@@ -55,7 +55,8 @@ FaceMetrics readMetrics(cairo_font_face_t* face, const cairo_font_options_t* opt
     cairo_matrix_t unit, identity;
     cairo_matrix_init_scale(&unit, 1000, 1000);
     cairo_matrix_init_identity(&identity);
-    std::unique_ptr<cairo_scaled_font_t, ScaledDeleter> probe(cairo_scaled_font_create(face, &unit, &identity, options));
+    std::unique_ptr<cairo_scaled_font_t, ScaledDeleter> probe(
+        cairo_scaled_font_create(face, &unit, &identity, options));
     if (cairo_scaled_font_status(probe.get()) != CAIRO_STATUS_SUCCESS)
         return m;
     FT_Face ft = cairo_ft_scaled_font_lock_face(probe.get());
@@ -67,7 +68,8 @@ FaceMetrics readMetrics(cairo_font_face_t* face, const cairo_font_options_t* opt
         m.cellDescent = -ft->descender;
         m.averageWidth = ft->units_per_EM / 2.0;
     }
-    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+        os2 && os2->version != 0xFFFF) {
         if (os2->usWinAscent + os2->usWinDescent > 0) {
             m.cellAscent = os2->usWinAscent;
             m.cellDescent = os2->usWinDescent;
@@ -148,7 +150,9 @@ void destroyFace(Font::Face& face) {
     face = {};
 }
 
-bool hasChar(const Font::Face& face, char32_t c) { return !face.charset || FcCharSetHasChar(face.charset, c); }
+bool hasChar(const Font::Face& face, char32_t c) {
+    return !face.charset || FcCharSetHasChar(face.charset, c);
+}
 
 } // namespace
 
@@ -181,7 +185,8 @@ cairo_scaled_font_t* Font::GlyphFont(char32_t c, bool upright) const {
 std::size_t Font::AddFaceFor(char32_t c) const {
     PatternPtr pattern(FcPatternDuplicate(m_request));
     FcCharSet* wanted = FcCharSetCreate();
-    if (!pattern || !wanted || !FcCharSetAddChar(wanted, c) || !FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted)) {
+    if (!pattern || !wanted || !FcCharSetAddChar(wanted, c) ||
+        !FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted)) {
         if (wanted)
             FcCharSetDestroy(wanted);
         return 0;
@@ -190,7 +195,8 @@ std::size_t Font::AddFaceFor(char32_t c) const {
     FcResult result;
     PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
     FcCharSet* has = nullptr;
-    if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, c))
+    if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch ||
+        !FcCharSetHasChar(has, c))
         return 0;
     Face face;
     if (!makeFace(match.get(), m_logFont, m_xScale, m_emSize, face)) {
@@ -203,7 +209,8 @@ std::size_t Font::AddFaceFor(char32_t c) const {
 
 FontPtr CreateFontIndirect(const LogFont& logFont) {
     // No glyph needs to be larger than the largest bitmap; hostile sizes would only exhaust memory.
-    if (std::abs(std::int64_t(logFont.height)) > kMaxBitmapSide || std::abs(std::int64_t(logFont.width)) > kMaxBitmapSide)
+    if (std::abs(std::int64_t(logFont.height)) > kMaxBitmapSide ||
+        std::abs(std::int64_t(logFont.width)) > kMaxBitmapSide)
         return nullptr;
     FontPtr font(new (std::nothrow) Font);
     if (!font)

@@ -40,7 +40,7 @@ struct LogFont {
 LogFont GetStockSystemFont();
 
 class Font {
-public:
+  public:
     // One installed face at the font's size: along the baseline and turned upright.
     struct Face {
         cairo_scaled_font_t* along = nullptr;
@@ -64,7 +64,7 @@ public:
     double ascent() const { return m_ascent; }   // pixels above the baseline of the cell
     double descent() const { return m_descent; } // pixels below it
 
-private:
+  private:
     friend std::unique_ptr<Font> CreateFontIndirect(const LogFont& logFont);
     Font() = default;
     std::size_t AddFaceFor(char32_t c) const;

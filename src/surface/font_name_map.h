@@ -8,7 +8,7 @@
 namespace quillon {
 
 class FontNameMap {
-public:
+  public:
     // Replaces name by the face to use; always succeeds.
     void Resolve(std::string& name);
     // The face used when a resolved face cannot be made.
@@ -16,7 +16,7 @@ public:
     // 1 when a table of pairs is loaded, 0 when config.ini switches the table off.
     int Load();
 
-private:
+  private:
     int count = 0;
     std::vector<std::string> pdfNames; // at most 31 characters each
     std::vector<std::string> osNames;

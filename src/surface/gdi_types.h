@@ -13,9 +13,15 @@ using ColorRef = std::uint32_t;
 constexpr ColorRef RGB(int red, int green, int blue) {
     return ColorRef(red & 0xFF) | ColorRef(green & 0xFF) << 8 | ColorRef(blue & 0xFF) << 16;
 }
-constexpr int GetRValue(ColorRef c) { return int(c & 0xFF); }
-constexpr int GetGValue(ColorRef c) { return int(c >> 8 & 0xFF); }
-constexpr int GetBValue(ColorRef c) { return int(c >> 16 & 0xFF); }
+constexpr int GetRValue(ColorRef c) {
+    return int(c & 0xFF);
+}
+constexpr int GetGValue(ColorRef c) {
+    return int(c >> 8 & 0xFF);
+}
+constexpr int GetBValue(ColorRef c) {
+    return int(c >> 16 & 0xFF);
+}
 
 inline constexpr ColorRef kWhite = 0xFFFFFF;
 inline constexpr ColorRef kBlack = 0x000000;

@@ -12,25 +12,44 @@ namespace {
 PageObject* g_currentPageObject = nullptr;
 
 // The list grows by doubling; its capacity is the next power of two at or above the count.
-bool isPowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+bool isPowerOfTwo(std::int32_t n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
 
 void freeRecord(int kind, void* record) {
     switch (kind) {
-    case ELEMENT_TEXT: FreeTextRun(static_cast<TextRun*>(record)); break;
-    case ELEMENT_IMAGE: FreeImageElement(static_cast<ImageElement*>(record)); break;
-    case ELEMENT_LINE: std::free(record); break;
-    case ELEMENT_POLYGON: FreePolygonElement(static_cast<PolygonElement*>(record)); break;
-    case ELEMENT_CLIP: FreeClipElement(static_cast<ClipElement*>(record)); break;
-    default: break;
+    case ELEMENT_TEXT:
+        FreeTextRun(static_cast<TextRun*>(record));
+        break;
+    case ELEMENT_IMAGE:
+        FreeImageElement(static_cast<ImageElement*>(record));
+        break;
+    case ELEMENT_LINE:
+        std::free(record);
+        break;
+    case ELEMENT_POLYGON:
+        FreePolygonElement(static_cast<PolygonElement*>(record));
+        break;
+    case ELEMENT_CLIP:
+        FreeClipElement(static_cast<ClipElement*>(record));
+        break;
+    default:
+        break;
     }
 }
 
 } // namespace
 
-PageObject* GetCurrentPageObject() { return g_currentPageObject; }
-void SetCurrentPageObject(PageObject* page) { g_currentPageObject = page; }
+PageObject* GetCurrentPageObject() {
+    return g_currentPageObject;
+}
+void SetCurrentPageObject(PageObject* page) {
+    g_currentPageObject = page;
+}
 
-PageObject* NewPageObject() { return static_cast<PageObject*>(std::calloc(1, sizeof(PageObject))); }
+PageObject* NewPageObject() {
+    return static_cast<PageObject*>(std::calloc(1, sizeof(PageObject)));
+}
 
 void DestroyPageObject(PageObject* page) {
     if (!page)
@@ -38,12 +57,23 @@ void DestroyPageObject(PageObject* page) {
     for (std::int32_t i = 0; i < page->elementCount; ++i) {
         PageElement* element = page->elements[i];
         switch (element->kind) {
-        case ELEMENT_TEXT: freeRecord(element->kind, element->text); break;
-        case ELEMENT_IMAGE: freeRecord(element->kind, element->image); break;
-        case ELEMENT_LINE: freeRecord(element->kind, element->line); break;
-        case ELEMENT_POLYGON: freeRecord(element->kind, element->polygon); break;
-        case ELEMENT_CLIP: freeRecord(element->kind, element->clip); break;
-        default: break;
+        case ELEMENT_TEXT:
+            freeRecord(element->kind, element->text);
+            break;
+        case ELEMENT_IMAGE:
+            freeRecord(element->kind, element->image);
+            break;
+        case ELEMENT_LINE:
+            freeRecord(element->kind, element->line);
+            break;
+        case ELEMENT_POLYGON:
+            freeRecord(element->kind, element->polygon);
+            break;
+        case ELEMENT_CLIP:
+            freeRecord(element->kind, element->clip);
+            break;
+        default:
+            break;
         }
         std::free(element);
     }
@@ -60,7 +90,8 @@ bool AppendElement(PageObject* page, int kind, void* record) {
     }
     if (page->elementCount == 0 || isPowerOfTwo(page->elementCount)) {
         const std::size_t capacity = page->elementCount == 0 ? 1 : std::size_t(page->elementCount) * 2;
-        auto* grown = static_cast<PageElement**>(std::realloc(page->elements, capacity * sizeof(PageElement*)));
+        auto* grown =
+            static_cast<PageElement**>(std::realloc(page->elements, capacity * sizeof(PageElement*)));
         if (!grown) {
             std::free(element);
             freeRecord(kind, record);
@@ -70,12 +101,23 @@ bool AppendElement(PageObject* page, int kind, void* record) {
     }
     element->kind = kind;
     switch (kind) {
-    case ELEMENT_TEXT: element->text = static_cast<TextRun*>(record); break;
-    case ELEMENT_IMAGE: element->image = static_cast<ImageElement*>(record); break;
-    case ELEMENT_LINE: element->line = static_cast<LineElement*>(record); break;
-    case ELEMENT_POLYGON: element->polygon = static_cast<PolygonElement*>(record); break;
-    case ELEMENT_CLIP: element->clip = static_cast<ClipElement*>(record); break;
-    default: break;
+    case ELEMENT_TEXT:
+        element->text = static_cast<TextRun*>(record);
+        break;
+    case ELEMENT_IMAGE:
+        element->image = static_cast<ImageElement*>(record);
+        break;
+    case ELEMENT_LINE:
+        element->line = static_cast<LineElement*>(record);
+        break;
+    case ELEMENT_POLYGON:
+        element->polygon = static_cast<PolygonElement*>(record);
+        break;
+    case ELEMENT_CLIP:
+        element->clip = static_cast<ClipElement*>(record);
+        break;
+    default:
+        break;
     }
     page->elements[page->elementCount++] = element;
     return true;

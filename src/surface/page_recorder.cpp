@@ -11,7 +11,9 @@ namespace quillon {
 
 namespace {
 
-template <typename T> T* allocRecord() { return static_cast<T*>(std::calloc(1, sizeof(T))); }
+template <typename T> T* allocRecord() {
+    return static_cast<T*>(std::calloc(1, sizeof(T)));
+}
 
 char* copyString(const char* s) {
     if (!s)
@@ -80,8 +82,8 @@ void RecordPolygon(PageObject* page, const Point* points, int count, int shape, 
     AppendElement(page, ELEMENT_POLYGON, polygon);
 }
 
-void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, int fontHeight, int bold, int italic,
-                   ColorRef color) {
+void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, int fontHeight, int bold,
+                   int italic, ColorRef color) {
     auto* run = allocRecord<TextRun>();
     if (!run)
         return;
@@ -104,8 +106,8 @@ void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, in
     AppendElement(page, ELEMENT_TEXT, run);
 }
 
-void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* pixels, int x, int y, int width,
-                 int height, const TextRun* run) {
+void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* pixels, int x, int y,
+                 int width, int height, const TextRun* run) {
     if (!pixels || width < 1 || height < 1)
         return;
     auto* image = allocRecord<ImageElement>();
@@ -116,7 +118,8 @@ void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* p
     image->y = y;
     image->width = width;
     image->height = height;
-    const std::size_t size = std::size_t(DibStride(info.header.width, info.header.bitCount) * info.header.height);
+    const std::size_t size =
+        std::size_t(DibStride(info.header.width, info.header.bitCount) * info.header.height);
     image->pixels = static_cast<std::uint8_t*>(std::malloc(size));
     if (!image->pixels) {
         FreeImageElement(image);

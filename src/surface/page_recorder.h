@@ -17,10 +17,10 @@ bool DescribeImage(int bitsPerPixel, ColorRef color, int sourceWidth, int source
 void RecordLine(PageObject* page, int x1, int y1, int x2, int y2, int width, ColorRef color, int penStyle);
 void RecordPolygon(PageObject* page, const Point* points, int count, int shape, int fillRule, int flag,
                    ColorRef color);
-void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, int fontHeight, int bold, int italic,
-                   ColorRef color);
-void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* pixels, int x, int y, int width,
-                 int height, const TextRun* run);
+void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, int fontHeight, int bold,
+                   int italic, ColorRef color);
+void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* pixels, int x, int y,
+                 int width, int height, const TextRun* run);
 void RecordClipElement(PageObject* page, const Region* region);
 
 } // namespace quillon

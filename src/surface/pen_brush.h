@@ -11,8 +11,12 @@ struct Brush {
     ColorRef color = kBlack;
 };
 
-inline Brush CreateSolidBrush(ColorRef color) { return Brush{BS_SOLID, HS_HORIZONTAL, color}; }
-inline Brush CreateHatchBrush(int hatch, ColorRef color) { return Brush{BS_HATCHED, hatch, color}; }
+inline Brush CreateSolidBrush(ColorRef color) {
+    return Brush{BS_SOLID, HS_HORIZONTAL, color};
+}
+inline Brush CreateHatchBrush(int hatch, ColorRef color) {
+    return Brush{BS_HATCHED, hatch, color};
+}
 
 struct Pen {
     int style = PS_SOLID; // dash style | end | join | PS_GEOMETRIC
@@ -21,9 +25,13 @@ struct Pen {
 };
 
 // A geometric pen: width in pixels, ends and joins as the style says; only solid brushes are used.
-inline Pen ExtCreatePen(int style, int width, const Brush& brush) { return Pen{style, width, brush.color}; }
+inline Pen ExtCreatePen(int style, int width, const Brush& brush) {
+    return Pen{style, width, brush.color};
+}
 
 // A cosmetic pen: round ends and joins.
-inline Pen CreatePen(int style, int width, ColorRef color) { return Pen{style, width, color}; }
+inline Pen CreatePen(int style, int width, ColorRef color) {
+    return Pen{style, width, color};
+}
 
 } // namespace quillon

@@ -10,7 +10,9 @@
 
 namespace quillon {
 
-Region::Region() { pixman_region32_init(&m_region); }
+Region::Region() {
+    pixman_region32_init(&m_region);
+}
 
 Region::Region(const Rect& rect) {
     // Far beyond any bitmap, and small enough that no corner arithmetic overflows.
@@ -23,9 +25,13 @@ Region::Region(const Rect& rect) {
         pixman_region32_init_rect(&m_region, r.left, r.top, unsigned(r.width()), unsigned(r.height()));
 }
 
-Region::~Region() { pixman_region32_fini(&m_region); }
+Region::~Region() {
+    pixman_region32_fini(&m_region);
+}
 
-bool Region::empty() const { return !pixman_region32_not_empty(const_cast<pixman_region32_t*>(&m_region)); }
+bool Region::empty() const {
+    return !pixman_region32_not_empty(const_cast<pixman_region32_t*>(&m_region));
+}
 
 Rect Region::box() const {
     if (empty())
@@ -69,15 +75,20 @@ struct Crossing {
     int direction;
 };
 
-int clampToLimit(double v) { return int(std::clamp(v, double(-kRegionLimit), double(kRegionLimit))); }
+int clampToLimit(double v) {
+    return int(std::clamp(v, double(-kRegionLimit), double(kRegionLimit)));
+}
 
 // The first pixel whose centre is at or right of x.
-int firstPixelAtOrAfter(double x) { return clampToLimit(std::ceil(std::clamp(x, -2.0 * kRegionLimit, 2.0 * kRegionLimit) - 0.5)); }
+int firstPixelAtOrAfter(double x) {
+    return clampToLimit(std::ceil(std::clamp(x, -2.0 * kRegionLimit, 2.0 * kRegionLimit) - 0.5));
+}
 
 // Spans of one row, as [left, right) pairs, by the fill mode.
 void rowSpans(std::vector<Crossing>& crossings, int fillMode, std::vector<std::pair<int, int>>& spans) {
     spans.clear();
-    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     int winding = 0;
     for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
         winding += fillMode == ALTERNATE ? 1 : crossings[i].direction;
@@ -121,7 +132,8 @@ RegionPtr CreatePolygonRgn(const Point* points, int count, int fillMode) {
     }
     if (edges.empty())
         return region;
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.firstRow < b.firstRow; });
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& a, const Edge& b) { return a.firstRow < b.firstRow; });
 
     std::vector<pixman_box32_t> boxes;
     std::vector<const Edge*> active;
@@ -184,11 +196,14 @@ RegionPtr CreatePolygonRgn(const Point* points, int count, int fillMode) {
 bool CombineRgn(Region& dest, const Region& a, const Region* b, int mode) {
     auto* in = const_cast<pixman_region32_t*>(a.get());
     switch (mode) {
-    case RGN_COPY: return pixman_region32_copy(dest.get(), in);
+    case RGN_COPY:
+        return pixman_region32_copy(dest.get(), in);
     case RGN_AND:
         return b && pixman_region32_intersect(dest.get(), in, const_cast<pixman_region32_t*>(b->get()));
-    case RGN_OR: return b && pixman_region32_union(dest.get(), in, const_cast<pixman_region32_t*>(b->get()));
-    default: return false;
+    case RGN_OR:
+        return b && pixman_region32_union(dest.get(), in, const_cast<pixman_region32_t*>(b->get()));
+    default:
+        return false;
     }
 }
 
@@ -246,8 +261,8 @@ RegionPtr ExtCreateRegion(const void* data, std::uint32_t size) {
         return nullptr;
     const auto* in = static_cast<const std::uint8_t*>(data);
     const std::uint32_t count = std::uint32_t(getInt32(in + 8));
-    if (std::uint32_t(getInt32(in)) != kRgnDataHeaderSize || std::uint32_t(getInt32(in + 4)) != kRdhRectangles ||
-        count > (size - kRgnDataHeaderSize) / 16)
+    if (std::uint32_t(getInt32(in)) != kRgnDataHeaderSize ||
+        std::uint32_t(getInt32(in + 4)) != kRdhRectangles || count > (size - kRgnDataHeaderSize) / 16)
         return nullptr;
     std::vector<pixman_box32_t> boxes;
     boxes.reserve(count);

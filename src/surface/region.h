@@ -13,8 +13,8 @@
 namespace quillon {
 
 class Region {
-public:
-    Region();                   // empty
+  public:
+    Region(); // empty
     explicit Region(const Rect& rect);
     ~Region();
     Region(const Region&) = delete;
@@ -28,7 +28,7 @@ public:
     pixman_region32_t* get() { return &m_region; }
     const pixman_region32_t* get() const { return &m_region; }
 
-private:
+  private:
     pixman_region32_t m_region;
 };
 

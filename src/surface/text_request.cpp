@@ -21,7 +21,9 @@ bool movesWhenVertical(std::uint16_t unit) {
 }
 
 // Truncated toward zero and kept inside the integer range, so hostile coordinates cannot overflow.
-int toInt(double v) { return int(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX))); }
+int toInt(double v) {
+    return int(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX)));
+}
 
 void setFace(LogFont& logFont, const std::string& face) {
     std::memset(logFont.faceName, 0, sizeof logFont.faceName);

@@ -18,9 +18,18 @@ TEST(DibBitmapCreate, RefusedSizesAndDepthsLeaveTheBitmapAsItWas) {
     struct Case {
         int width, height, bitsPerPixel;
     } cases[] = {
-        {0, 10, 24}, {10, 0, 24}, {-1, 10, 24}, {10, 10, 2}, {10, 10, 12}, {10, 10, 48}, {10, 10, 0},
+        {0, 10, 24},
+        {10, 0, 24},
+        {-1, 10, 24},
+        {10, 10, 2},
+        {10, 10, 12},
+        {10, 10, 48},
+        {10, 10, 0},
         // Beyond the memory limit or the pixel store: refused like a failed allocation.
-        {20000, 20000, 24}, {kMaxBitmapSide + 1, 1, 24}, {1, kMaxBitmapSide + 1, 24}, {INT32_MAX, INT32_MAX, 32},
+        {20000, 20000, 24},
+        {kMaxBitmapSide + 1, 1, 24},
+        {1, kMaxBitmapSide + 1, 24},
+        {INT32_MAX, INT32_MAX, 32},
     };
     for (const Case& c : cases) {
         DibBitmap empty;
@@ -43,8 +52,8 @@ TEST(DibBitmapCreate, HeaderFollowsTheDepth) {
         std::int64_t stride;
         std::uint32_t compression, colorTable;
     } cases[] = {
-        {1, 24, 4, BI_RGB, 0},        {33, 1, 8, BI_RGB, 8},       {10, 4, 8, BI_RGB, 64},
-        {10, 8, 12, BI_RGB, 1024},    {10, 16, 20, BI_BITFIELDS, 12}, {10, 32, 40, BI_BITFIELDS, 12},
+        {1, 24, 4, BI_RGB, 0},     {33, 1, 8, BI_RGB, 8},          {10, 4, 8, BI_RGB, 64},
+        {10, 8, 12, BI_RGB, 1024}, {10, 16, 20, BI_BITFIELDS, 12}, {10, 32, 40, BI_BITFIELDS, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bitsPerPixel);
@@ -76,7 +85,7 @@ TEST(DibBitmapCreate, CreateTakesTheScreenDepth) {
 }
 
 class DibBitmapFile : public ::testing::Test {
-protected:
+  protected:
     test::IsolatedUser user;
     test::TempDir dir;
 };
@@ -141,10 +150,8 @@ TEST_F(DibBitmapFile, SavedFilesDecodeToTheSamePixels) {
                                         {{6, 0, 13, 3}, RGB(0, 255, 0)},
                                         {{0, 3, 6, 7}, RGB(0, 0, 255)},
                                         {{6, 3, 13, 7}, kBlack}};
-    const Quadrant monoQuadrants[] = {{{0, 0, 6, 3}, kBlack},
-                                      {{6, 0, 13, 3}, kWhite},
-                                      {{0, 3, 6, 7}, kWhite},
-                                      {{6, 3, 13, 7}, kBlack}};
+    const Quadrant monoQuadrants[] = {
+        {{0, 0, 6, 3}, kBlack}, {{6, 0, 13, 3}, kWhite}, {{0, 3, 6, 7}, kWhite}, {{6, 3, 13, 7}, kBlack}};
     for (int depth : {1, 4, 8, 16, 24, 32}) {
         SCOPED_TRACE(depth);
         const auto& quadrants = depth == 1 ? monoQuadrants : colourQuadrants;

@@ -17,7 +17,9 @@ std::vector<Point> squareWithHole() {
             {60, 60}, {140, 60}, {140, 140}, {60, 140}, {60, 60}};
 }
 
-const std::uint16_t* units(const std::u16string& s) { return reinterpret_cast<const std::uint16_t*>(s.data()); }
+const std::uint16_t* units(const std::u16string& s) {
+    return reinterpret_cast<const std::uint16_t*>(s.data());
+}
 
 TEST_F(SurfaceTest, EvenOddPolygonLeavesItsHoleAndWindingFillsIt) {
     const std::vector<Point> points = squareWithHole();
@@ -75,8 +77,8 @@ TEST_F(SurfaceTest, FarAwayCoordinatesDrawWhatReachesThePage) {
     DrawLine(INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, 50, kRed, PS_SOLID);
     const std::u16string text = u"HHHHHHHH";
     for (int x : {INT32_MIN, -16777216 - 100, 16777216 + 100, INT32_MAX})
-        DrawString(x, 100, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()), "Liberation Sans", 20,
-                   24, 0, 0, kBlack, kBlack, 0, 0, 0);
+        DrawString(x, 100, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()),
+                   "Liberation Sans", 20, 24, 0, 0, kBlack, kBlack, 0, 0, 0);
     EXPECT_EQ(paintedBox(), Rect{});
 }
 
@@ -99,18 +101,18 @@ TEST_F(SurfaceTest, LineIsClipped) {
 
 // A 2 × 2 image of 24 bits, rows bottom-up: top row white, red; bottom row red, white.
 std::vector<std::uint8_t> checkerImage() {
-    return {0, 0, 255, 255, 255, 255, 0, 0,   // bottom row: red, white, padding
-            255, 255, 255, 0, 0, 255, 0, 0};  // top row: white, red, padding
+    return {0,   0,   255, 255, 255, 255, 0, 0,  // bottom row: red, white, padding
+            255, 255, 255, 0,   0,   255, 0, 0}; // top row: white, red, padding
 }
 
 TEST_F(SurfaceTest, WhiteImagePixelsLeaveThePageAsItWas) {
     PageBitmap().Fill(kBlue);
     const std::vector<std::uint8_t> pixels = checkerImage();
     DrawImage(24, kBlack, 2, 2, pixels.data(), 100, 100, 40, 40, nullptr);
-    EXPECT_EQ(pixel(110, 110), kBlue);  // top left: white
-    EXPECT_EQ(pixel(130, 110), kRed);   // top right
-    EXPECT_EQ(pixel(110, 130), kRed);   // bottom left
-    EXPECT_EQ(pixel(130, 130), kBlue);  // bottom right: white
+    EXPECT_EQ(pixel(110, 110), kBlue); // top left: white
+    EXPECT_EQ(pixel(130, 110), kRed);  // top right
+    EXPECT_EQ(pixel(110, 130), kRed);  // bottom left
+    EXPECT_EQ(pixel(130, 130), kBlue); // bottom right: white
     EXPECT_EQ(pixel(99, 130), kBlue);
     EXPECT_EQ(pixel(140, 110), kBlue);
 }
@@ -140,18 +142,24 @@ TEST_F(SurfaceTest, ImagesWithoutPaintableDataDoNothing) {
         int bitsPerPixel, sourceWidth, sourceHeight, width, height;
         const std::uint8_t* pixels;
     } cases[] = {
-        {24, 1, 1, 0, 10, red}, {24, 1, 1, 10, -1, red}, {24, 1, 1, 10, 10, nullptr}, {12, 1, 1, 10, 10, red},
-        {24, 0, 1, 10, 10, red}, {24, 1, -1, 10, 10, red},
+        {24, 1, 1, 0, 10, red},
+        {24, 1, 1, 10, -1, red},
+        {24, 1, 1, 10, 10, nullptr},
+        {12, 1, 1, 10, 10, red},
+        {24, 0, 1, 10, 10, red},
+        {24, 1, -1, 10, 10, red},
         // A hostile source size is refused before anything reads its pixels.
         {32, 100000, 100000, 10, 10, red},
     };
     for (const Case& c : cases)
-        DrawImage(c.bitsPerPixel, kBlack, c.sourceWidth, c.sourceHeight, c.pixels, 5, 5, c.width, c.height, nullptr);
+        DrawImage(c.bitsPerPixel, kBlack, c.sourceWidth, c.sourceHeight, c.pixels, 5, 5, c.width, c.height,
+                  nullptr);
     EXPECT_EQ(paintedBox(), Rect{});
 }
 
 void drawText(const std::u16string& text, int renderMode, double angle, int x = 60, int y = 120) {
-    DrawString(x, y, units(text), int(text.size()), "Liberation Sans", 20, 24, 0, 0, kBlack, kRed, renderMode, angle, 0);
+    DrawString(x, y, units(text), int(text.size()), "Liberation Sans", 20, 24, 0, 0, kBlack, kRed, renderMode,
+               angle, 0);
 }
 
 TEST_F(SurfaceTest, HorizontalTextStandsOnItsBaseline) {
@@ -168,9 +176,9 @@ TEST_F(SurfaceTest, TextAtEscapement900RunsUpwardFromItsOrigin) {
     drawText(u"HHHH", 0, 90.0, 100, 160);
     const Rect box = paintedBox();
     ASSERT_FALSE(box.empty());
-    EXPECT_LE(box.bottom, 161);       // nothing below the origin
-    EXPECT_LT(box.top, 160 - 40);     // four letters upwards
-    EXPECT_LE(box.right, 101);        // the glyphs' tops point left
+    EXPECT_LE(box.bottom, 161);   // nothing below the origin
+    EXPECT_LT(box.top, 160 - 40); // four letters upwards
+    EXPECT_LE(box.right, 101);    // the glyphs' tops point left
     EXPECT_GE(box.left, 100 - 24);
     EXPECT_GT(box.height(), box.width());
 }
@@ -179,7 +187,8 @@ TEST_F(SurfaceTest, RenderModesThatPaintAndThoseThatDoNot) {
     struct Case {
         int renderMode;
         bool paints;
-    } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, true}, {5, true}, {6, true}, {7, false}, {8, false}};
+    } cases[] = {{0, true}, {1, true}, {2, true},  {3, false}, {4, true},
+                 {5, true}, {6, true}, {7, false}, {8, false}};
     for (const Case& c : cases) {
         PageBitmap().Fill(kWhite);
         drawText(u"Hg", c.renderMode, 0);

@@ -7,13 +7,14 @@
 namespace {
 
 class FontCleanup : public ::testing::Environment {
-public:
+  public:
     void TearDown() override {
         cairo_debug_reset_static_data();
         FcFini();
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const g_fontCleanup = ::testing::AddGlobalTestEnvironment(new FontCleanup);
+[[maybe_unused]] ::testing::Environment* const g_fontCleanup =
+    ::testing::AddGlobalTestEnvironment(new FontCleanup);
 
 } // namespace

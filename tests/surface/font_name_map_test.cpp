@@ -13,8 +13,10 @@ namespace quillon {
 namespace {
 
 class FontNameMapTest : public ::testing::Test {
-protected:
-    void writeConfig(const std::string& section) { test::writeFile(user.programHome() + "/config.ini", section); }
+  protected:
+    void writeConfig(const std::string& section) {
+        test::writeFile(user.programHome() + "/config.ini", section);
+    }
     std::string resolve(FontNameMap& map, std::string name) {
         map.Resolve(name);
         return name;
@@ -37,7 +39,7 @@ TEST_F(FontNameMapTest, WithoutTableNamesResolveThroughTheInstalledFamilies) {
         {"Helvetica", "Arial"},                      // not installed: the default face
         {"liberation sans,Bold", "liberation sans"}, // the cut name as it stands, any case
         {"LIBERATION SERIF-Italic", "LIBERATION SERIF"},
-        {"Courier-Oblique", "Arial"},                // looked up as "Courier", which is not installed
+        {"Courier-Oblique", "Arial"}, // looked up as "Courier", which is not installed
         {"DejaVu Sans", "DejaVu Sans"},
         {"", "Arial"},
     };

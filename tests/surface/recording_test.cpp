@@ -15,13 +15,15 @@ struct PageDeleter {
 };
 using PagePtr = std::unique_ptr<PageObject, PageDeleter>;
 
-const std::uint16_t* units(const std::u16string& s) { return reinterpret_cast<const std::uint16_t*>(s.data()); }
+const std::uint16_t* units(const std::u16string& s) {
+    return reinterpret_cast<const std::uint16_t*>(s.data());
+}
 std::u16string runText(const TextRun& run) {
     return std::u16string(reinterpret_cast<const char16_t*>(run.text), std::size_t(run.length));
 }
 
 class RecordingTest : public test::SurfaceTest {
-protected:
+  protected:
     void SetUp() override {
         test::SurfaceTest::SetUp();
         page.reset(NewPageObject());
@@ -29,10 +31,10 @@ protected:
         SetCurrentPageObject(page.get());
     }
 
-    void text(const std::u16string& s, const char* font = "Liberation Sans", double angle = 0, int vertical = 0,
-              int renderMode = 0, int width = 10, int height = 12) {
-        DrawString(10, 50, units(s), int(s.size()), font, width, height, 0, 0, RGB(1, 2, 3), RGB(4, 5, 6), renderMode,
-                   angle, vertical);
+    void text(const std::u16string& s, const char* font = "Liberation Sans", double angle = 0,
+              int vertical = 0, int renderMode = 0, int width = 10, int height = 12) {
+        DrawString(10, 50, units(s), int(s.size()), font, width, height, 0, 0, RGB(1, 2, 3), RGB(4, 5, 6),
+                   renderMode, angle, vertical);
     }
     const TextRun& lastRun() const { return *page->elements[page->elementCount - 1]->text; }
 
@@ -106,8 +108,8 @@ TEST_F(RecordingTest, LinesAndPolygonsAreRecordedAsGiven) {
 }
 
 TEST_F(RecordingTest, TextRunHoldsItsTextFaceAndFontValues) {
-    DrawString(10, 50, units(u"Ab"), 2, "Liberation Sans,Bold", 10, 12, 0x40000, 0x40, RGB(1, 2, 3), RGB(4, 5, 6), 2,
-               0, 0);
+    DrawString(10, 50, units(u"Ab"), 2, "Liberation Sans,Bold", 10, 12, 0x40000, 0x40, RGB(1, 2, 3),
+               RGB(4, 5, 6), 2, 0, 0);
     ASSERT_EQ(page->elementCount, 1);
     const TextRun& run = lastRun();
     EXPECT_EQ(run.x, 10);
@@ -263,8 +265,8 @@ TEST(TextPreparation, FontWidthIsHalfTheAdvanceOnlyWhenItDiffersEnoughFromTheHei
     } cases[] = {{16, 20, 8}, {17, 20, 0}, {20, 20, 0}, {24, 20, 12}, {23, 20, 0}, {7, 20, 3}};
     for (const Case& c : cases) {
         PreparedText prepared;
-        ASSERT_TRUE(PrepareText(0, 0, units(u"H"), 1, "Liberation Sans", c.fontWidth, c.fontHeight, 1, 0x40, 0, 0, 0x86,
-                                prepared));
+        ASSERT_TRUE(PrepareText(0, 0, units(u"H"), 1, "Liberation Sans", c.fontWidth, c.fontHeight, 1, 0x40,
+                                0, 0, 0x86, prepared));
         EXPECT_EQ(prepared.logFont.width, c.logWidth) << c.fontWidth << "/" << c.fontHeight;
         EXPECT_EQ(prepared.logFont.height, c.fontHeight);
         EXPECT_EQ(prepared.logFont.weight, FW_BOLD);

@@ -70,7 +70,8 @@ TEST(PolygonRegion, DegenerateAndInvalidInput) {
 }
 
 TEST(PolygonRegion, HugeCoordinatesStayWithinReachAndFinish) {
-    const std::vector<Point> square{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
+    const std::vector<Point> square{
+        {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
     const RegionPtr all = CreatePolygonRgn(square.data(), 4, WINDING);
     ASSERT_TRUE(all);
     EXPECT_TRUE(all->contains(0, 0));

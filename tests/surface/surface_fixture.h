@@ -13,7 +13,7 @@
 namespace quillon::test {
 
 class SurfaceTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 200;
 
