@@ -30,7 +30,9 @@ void* GlobalLock(GlobalMemory* memory) {
 // Blocks never move, so there is nothing to undo.
 void GlobalUnlock(GlobalMemory*) {}
 
-std::size_t GlobalSize(const GlobalMemory* memory) { return memory ? memory->size : 0; }
+std::size_t GlobalSize(const GlobalMemory* memory) {
+    return memory ? memory->size : 0;
+}
 
 GlobalMemory* GlobalFree(GlobalMemory* memory) {
     if (memory) {
