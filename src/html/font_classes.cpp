@@ -1,0 +1,66 @@
+#include "html/font_classes.h"
+
+#include <cstdio>
+
+namespace quillon {
+
+std::vector<FontClass> g_fontClasses;
+
+namespace {
+
+// Face names come from the PDF's font names. They stand unquoted in a style sheet, so everything
+// but the characters of ordinary face names is written as a CSS escape: no name can end the rule
+// or the style element ("</style>" becomes "\3c /style\3e ").
+std::string cssFaceName(const std::string& face) {
+    std::string out;
+    out.reserve(face.size());
+    for (const char c : face) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == ' ' || c == '-' || c == '_' || c == '@' || c == '.' || byte >= 0x80;
+        if (plain) {
+            out += c;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\%x ", byte);
+            out += escape;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+FontClass FontClassOf(const TextRun& run) {
+    return FontClass{run.fontHeight, run.faceName ? std::string(run.faceName) : std::string(), run.color,
+                     run.bold, run.italic};
+}
+
+int FindFontClass(const TextRun& run) {
+    const FontClass key = FontClassOf(run);
+    for (std::size_t i = 0; i < g_fontClasses.size(); ++i)
+        if (g_fontClasses[i] == key)
+            return int(i);
+    return -1;
+}
+
+int AddFontClass(const TextRun& run) {
+    const int found = FindFontClass(run);
+    if (found >= 0)
+        return found;
+    g_fontClasses.push_back(FontClassOf(run));
+    return int(g_fontClasses.size() - 1);
+}
+
+std::string FontClassStyle(int number, const FontClass& fontClass) {
+    char head[128];
+    std::snprintf(head, sizeof head, ".ft%d{font-style:%s;font-weight:%s;font-size:%dpx;font-family:", number,
+                  fontClass.italic ? "italic" : "normal", fontClass.bold ? "bold" : "normal",
+                  fontClass.fontHeight);
+    char tail[32];
+    std::snprintf(tail, sizeof tail, ";color:#%02x%02x%02x;}\n", fontClass.color & 0xFF,
+                  fontClass.color >> 8 & 0xFF, fontClass.color >> 16 & 0xFF);
+    return head + cssFaceName(fontClass.faceName) + tail;
+}
+
+} // namespace quillon

@@ -1,0 +1,39 @@
+// The font-class table of the page writer: one CSS class per distinct font of the horizontal text,
+// numbered in the order the fonts first appear.
+#pragma once
+
+#include "quillon/quillon.h"
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// What makes two text runs share a class; every other field of a run may differ.
+struct FontClass {
+    std::int32_t fontHeight = 0;
+    std::string faceName;
+    std::uint32_t color = 0;
+    std::int32_t bold = 0;
+    std::int32_t italic = 0;
+
+    friend bool operator==(const FontClass&, const FontClass&) = default;
+};
+
+// The classes in use: emptied for every page, or for every file when all pages go into one page.
+// The position of an entry is its class number (CSS name "ft" and the number).
+extern std::vector<FontClass> g_fontClasses;
+
+// The key of a run.
+FontClass FontClassOf(const TextRun& run);
+
+// The number of the first class that matches run, or -1.
+int FindFontClass(const TextRun& run);
+
+// The class's number, appending it when no class matches yet.
+int AddFontClass(const TextRun& run);
+
+// The style-sheet line that defines class number, ended by '\n'.
+std::string FontClassStyle(int number, const FontClass& fontClass);
+
+} // namespace quillon

@@ -1,0 +1,159 @@
+#include "html/page_background.h"
+
+#include "surface/dib_bitmap.h"
+#include "surface/pen_brush.h"
+#include "surface/region.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillon {
+
+namespace {
+
+// Consecutive turned glyphs of one font share it instead of matching the face again for each.
+class FontCache {
+  public:
+    const Font* get(const LogFont& logFont) {
+        if (!m_font || std::memcmp(&m_logFont, &logFont, sizeof logFont) != 0) {
+            m_logFont = logFont;
+            m_font = CreateFontIndirect(logFont);
+        }
+        return m_font.get();
+    }
+
+  private:
+    LogFont m_logFont;
+    FontPtr m_font;
+};
+
+void setFace(LogFont& logFont, const char* face) {
+    std::memset(logFont.faceName, 0, sizeof logFont.faceName);
+    std::strncpy(logFont.faceName, face, LF_FACESIZE - 1);
+}
+
+void drawText(DeviceContext& dc, const TextRun& run, FontCache& fonts) {
+    if (run.angle == 0 || !run.faceName || !run.text || run.length < 1)
+        return; // horizontal text is the page's HTML text
+    LogFont logFont;
+    logFont.height = run.fontHeight;
+    logFont.width = run.fontWidth == run.fontHeight ? 0 : run.fontWidth / 2;
+    logFont.escapement = run.angle;
+    logFont.orientation = run.angle;
+    logFont.italic = run.italic != 0;
+    logFont.weight = run.bold ? FW_BOLD : FW_DONTCARE;
+    logFont.charSet = DEFAULT_CHARSET;
+    setFace(logFont, run.faceName);
+    const Font* font = fonts.get(logFont);
+    if (!font) {
+        setFace(logFont, "Arial");
+        font = fonts.get(logFont);
+        if (!font)
+            return;
+    }
+    const Font* oldFont = dc.SelectFont(font);
+    const ColorRef oldColor = dc.SetTextColor(run.color);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const int oldAlign = dc.SetTextAlign(TA_BASELINE);
+    const int oldMapMode = dc.SetMapMode(MM_TEXT);
+    dc.TextOutW(run.x, run.y, run.text, run.length);
+    dc.SetMapMode(oldMapMode);
+    dc.SetTextAlign(oldAlign);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldColor);
+    dc.SelectFont(oldFont);
+}
+
+void drawImage(DeviceContext& dc, const ImageElement& image) {
+    const BitmapInfoHeader& header = image.info.header;
+    if (!image.pixels || image.width < 1 || image.height < 1 || header.width < 1 || header.height == 0)
+        return;
+    // Page objects may come from other programs: the pixels must hold what the header says.
+    const std::int64_t rows = header.height < 0 ? -std::int64_t(header.height) : header.height;
+    if (!IsValidDibDepth(header.bitCount) ||
+        DibStride(header.width, header.bitCount) * rows > image.pixelsSize)
+        return;
+    // Only the part of the target that lies on the page is stretched, with the pixels the whole
+    // target would have there: a huge target costs no more than the page.
+    const Rect page = dc.bitmap().GetRect();
+    const std::int64_t right = std::int64_t(image.x) + image.width,
+                       bottom = std::int64_t(image.y) + image.height;
+    const Rect visible{std::max(image.x, page.left), std::max(image.y, page.top),
+                       int(std::min<std::int64_t>(right, page.right)),
+                       int(std::min<std::int64_t>(bottom, page.bottom))};
+    if (visible.empty())
+        return;
+    DibBitmap scratch;
+    if (!scratch.Create(visible.width(), visible.height(), &dc))
+        return;
+    {
+        DeviceContext scratchDc(scratch);
+        scratchDc.SetStretchBltMode(COLORONCOLOR);
+        scratchDc.StretchDIBits(image.x - visible.left, image.y - visible.top, image.width, image.height, 0,
+                                0, header.width, int(rows), image.pixels, image.info, DIB_RGB_COLORS,
+                                SRCCOPY);
+    }
+    const Size whole{visible.width(), visible.height()};
+    scratch.DrawTransparent(dc, kWhite, &visible, &whole, false);
+}
+
+void drawLine(DeviceContext& dc, const LineElement& line) {
+    const Pen old = dc.SelectPen(ExtCreatePen(line.penStyle | PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER,
+                                              line.width, CreateSolidBrush(line.color)));
+    dc.MoveToEx(line.x1, line.y1);
+    dc.LineTo(line.x2, line.y2);
+    dc.SelectPen(old);
+}
+
+void fillPolygon(DeviceContext& dc, const PolygonElement& polygon) {
+    if (!polygon.points || polygon.pointCount < 1)
+        return;
+    if (const RegionPtr region = CreatePolygonRgn(polygon.points, polygon.pointCount, polygon.fillRule))
+        dc.FillRgn(*region, CreateSolidBrush(polygon.color));
+}
+
+void clip(DeviceContext& dc, const ClipElement* element) {
+    if (!element) {
+        dc.SelectClipRgn(nullptr);
+        return;
+    }
+    if (!element->data)
+        return;
+    if (const RegionPtr region = ExtCreateRegion(element->data, element->size))
+        dc.SelectClipRgn(region.get());
+}
+
+} // namespace
+
+void DrawPageBackground(DeviceContext& dc, const PageObject& page) {
+    dc.SelectClipRgn(nullptr);
+    FontCache fonts;
+    for (std::int32_t i = 0; i < page.elementCount; ++i) {
+        const PageElement& element = *page.elements[i];
+        switch (element.kind) {
+        case ELEMENT_TEXT:
+            if (element.text)
+                drawText(dc, *element.text, fonts);
+            break;
+        case ELEMENT_IMAGE:
+            if (element.image)
+                drawImage(dc, *element.image);
+            break;
+        case ELEMENT_LINE:
+            if (element.line)
+                drawLine(dc, *element.line);
+            break;
+        case ELEMENT_POLYGON:
+            if (element.polygon)
+                fillPolygon(dc, *element.polygon);
+            break;
+        case ELEMENT_CLIP:
+            clip(dc, element.clip);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace quillon

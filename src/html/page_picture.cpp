@@ -1,0 +1,52 @@
+#include "html/page_picture.h"
+
+#include "html/page_background.h"
+#include "platform/path_split.h"
+#include "platform/process_runner.h"
+#include "platform/program_dir.h"
+#include "settings/settings.h"
+#include "surface/device_context.h"
+#include "surface/dib_bitmap.h"
+
+#include <cstdio>
+
+namespace quillon {
+
+PictureFiles PictureFilesOf(const std::string& htmlPath) {
+    const PathParts parts = splitPath(htmlPath);
+    const std::string stem = parts.drive + parts.dir + parts.name;
+    return PictureFiles{stem + ".bmp", stem + ".jpg"};
+}
+
+std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quality, bool grayscale) {
+    std::vector<std::string> words{programFile("jpeg"), "-outfile", files.picture};
+    if (grayscale)
+        words.push_back("-grayscale");
+    if (quality > 0 && quality <= 100) {
+        words.push_back("-quality");
+        words.push_back(std::to_string(quality));
+    }
+    words.push_back(files.bitmap);
+    return words;
+}
+
+void MakePagePicture(const PageObject& page, const PictureFiles& files) {
+    {
+        DibBitmap bitmap;
+        if (bitmap.Create(page.width, page.height)) {
+            {
+                DeviceContext dc(bitmap);
+                dc.FillSolidRect(Rect{0, 0, page.width, page.height},
+                                 ColorRef(settings::read(settings::BackgroundColor)));
+                dc.SetStretchBltMode(COLORONCOLOR);
+                DrawPageBackground(dc, page);
+            }
+            bitmap.SaveAs(files.bitmap.c_str(), 24);
+        }
+    }
+    RunHiddenProcess(
+        EncoderCommandLine(files, settings::read(settings::JpgQuality), settings::read(settings::Grayscale)));
+    std::remove(files.bitmap.c_str());
+}
+
+} // namespace quillon

@@ -1,0 +1,30 @@
+// The page's background picture on disk: drawn into a bitmap, saved as a BMP file beside the page,
+// turned into the page's JPEG file by the encoder program, and the BMP file removed again.
+#pragma once
+
+#include "quillon/quillon.h"
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// The files of a page, named after its HTML file: /out/pg_0003.htm gives /out/pg_0003.bmp and
+// /out/pg_0003.jpg.
+struct PictureFiles {
+    std::string bitmap;
+    std::string picture;
+};
+PictureFiles PictureFilesOf(const std::string& htmlPath);
+
+// The encoder's words: the program "jpeg" in the program folder, "-outfile" and the picture,
+// "-grayscale" when asked, "-quality" and the quality when it lies in 1..100 (otherwise the
+// encoder's own default), then the bitmap.
+std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quality, bool grayscale);
+
+// Draws the page's background in the background colour of the settings, saves it as a 24-bit BMP
+// file, runs the encoder with the quality and grey setting of the settings and deletes the BMP
+// file again. When the bitmap cannot be made no BMP is written; the encoder runs all the same.
+void MakePagePicture(const PageObject& page, const PictureFiles& files);
+
+} // namespace quillon

@@ -1,0 +1,335 @@
+#include "html/font_classes.h"
+#include "html/page_html.h"
+
+#include "page_builder.h"
+#include "settings/settings.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace quillon {
+namespace {
+
+using test::RunSpec;
+
+// Lines joined with CR LF, each ended by one.
+std::string lines(std::initializer_list<const char*> texts) {
+    std::string out;
+    for (const char* text : texts)
+        out += std::string(text) + "\r\n";
+    return out;
+}
+
+std::string head(const std::string& title) {
+    return "<html>\r\n<head>\r\n<title>" + title + "</title>\r\n\r\n" +
+           lines({"<script language=\"javascript\"> ", "<!-- hide ", "function killerrors() { ",
+                  "return true; ", "} ", "window.onerror = killerrors; ", "// --> ", "</script>"}) +
+           "<style type=\"text/css\">\r\n<!--\r\n";
+}
+
+std::string bodyStart(const char* color) {
+    return "-->\r\n</style>\r\n</head>\r\n<body vlink=\"#FFFFFF\" link=\"#FFFFFF\" bgcolor=\"#" +
+           std::string(color) + "\">\r\n\r\n" +
+           lines({"<script language=\"JavaScript\">", "var currentpos,timer; ", "function initialize() ",
+                  "{ ", "timer=setInterval(\"scrollwindow()\",10);", "} ", "function sc(){",
+                  "clearInterval(timer); ", "}", "function scrollwindow() ", "{ ",
+                  "currentpos=document.body.scrollTop; ", "window.scroll(0,++currentpos); ",
+                  "if (currentpos != document.body.scrollTop) ", "sc();", "} ", "document.onmousedown=sc",
+                  "document.ondblclick=initialize", "</script>"});
+}
+
+const std::string kEnd =
+    lines({"<script language=\"javascript\">", "\t\t\tvar currentZoom = parent.ltop.currentZoom;",
+           "\t\t\tif(currentZoom != undefined)", "\t\t\t\tdocument.body.style.zoom=currentZoom/100;",
+           "\t\t\t</script>"}) +
+    "</body>\r\n</html>";
+
+const std::string kPlainPicture = "<div style=\"position:absolute;top:0;left:0\"><img width=\"200\" "
+                                  "height=\"100\" src=\"pg_0003.jpg\"></div>\r\n";
+
+class PageHtmlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_bOneHtmlPage = false;
+        g_pageTop = 0;
+        g_fontClasses.clear();
+    }
+    void TearDown() override { SetUp(); }
+
+    std::string write(PageObject& page, const PageLinkList* links = nullptr) {
+        EXPECT_TRUE(WritePageHtml(page, links, htmlPath(), m_dir.file("pg_0003.jpg")));
+        return test::readFile(htmlPath());
+    }
+    std::string htmlPath() const { return m_dir.file("pg_0003.htm"); }
+
+    // The text blocks of a written page: what stands between the picture and the closing script.
+    std::string textOf(PageObject& page) {
+        const std::string html = write(page);
+        const auto from = html.find(kPlainPicture);
+        const auto to = html.rfind("<script language=\"javascript\">");
+        if (from == std::string::npos || to == std::string::npos)
+            return "(no page) " + html;
+        return html.substr(from + kPlainPicture.size(), to - from - kPlainPicture.size());
+    }
+
+    test::IsolatedUser m_user;
+    test::TempDir m_dir;
+};
+
+TEST_F(PageHtmlTest, PageWithoutTextHasHeadScriptsPictureAndEnd) {
+    auto page = test::newPage(200, 100);
+    test::addLine(*page, 0, 0, 10, 10, 1, 0);
+    test::addClip(*page, nullptr);
+    EXPECT_EQ(write(*page), head("pg_0003") + bodyStart("ffffff") + kPlainPicture + kEnd);
+    EXPECT_EQ(page->elementCount, 0) << "everything but text is taken off the page";
+}
+
+TEST_F(PageHtmlTest, StyleLinesOneClassPerFontInOrderOfAppearance) {
+    settings::write(settings::BackgroundColor, 0x332211);
+    auto page = test::newPage(200, 100);
+    test::addRun(*page, RunSpec{.x = 10, .y = 50, .text = u"A"});
+    test::addImage(*page, 0, 0, 5, 5, 1, 1, 1, 0xFF);
+    test::addRun(*page, RunSpec{.x = 10,
+                                .y = 80,
+                                .text = u"B",
+                                .face = "Times New Roman",
+                                .fontHeight = 12,
+                                .color = 0x0000FF,
+                                .bold = 0x40000,
+                                .italic = 0x40});
+    test::addRun(*page, RunSpec{.x = 90, .y = 50, .text = u"C"}); // the first font again
+    test::addRun(*page, RunSpec{.x = 50, .y = 90, .text = u"D", .face = "Courier", .angle = 450});
+    test::addRun(*page, RunSpec{.x = 10, .y = 95, .text = u"E", .color = 0x123456});
+    const std::string html = write(*page);
+    const std::string styles =
+        ".ft0{font-style:normal;font-weight:normal;font-size:20px;font-family:Arial;color:#000000;}\r\n"
+        ".ft1{font-style:italic;font-weight:bold;font-size:12px;font-family:Times New "
+        "Roman;color:#ff0000;}\r\n"
+        ".ft2{font-style:normal;font-weight:normal;font-size:20px;font-family:Arial;color:#563412;}\r\n";
+    EXPECT_EQ(html.substr(0, html.find(kPlainPicture)), head("pg_0003") + styles + bodyStart("112233"));
+    EXPECT_NE(html.find("<span class=\"ft0\"> C</span>"), std::string::npos) << "after a wide gap";
+    EXPECT_NE(html.find("<span class=\"ft2\">E</span>"), std::string::npos);
+    EXPECT_EQ(html.find(">D<"), std::string::npos) << "turned text belongs to the picture";
+    EXPECT_EQ(page->elementCount, 5);
+}
+
+TEST_F(PageHtmlTest, PictureBlockWithImageMap) {
+    auto page = test::newPage(200, 100);
+    test::Links links;
+    links.add(10, 20, 30, 40, "actionGoTo:12");
+    links.add(1, 2, 3, 4, "actionURI:http://example.org/a?b=1&c=2");
+    links.add(5, 6, 7, 8, "actionGoToR:report.pdf");
+    links.add(0, 0, 1, 1, "actionGoTo:");
+    links.add(9, 9, 9, 9, "");
+    const std::string html = write(*page, links.list());
+    const std::string block =
+        "<div style=\"position:absolute;top:0;left:0\"><map name=\"FPMap0\">\r\n"
+        "<area href=\"pg_0012.htm\" shape=\"rect\" coords=\"10,20,30,40\">\r\n"
+        "<area href=\"http://example.org/a?b=1&amp;c=2\" shape=\"rect\" coords=\"1,2,3,4\">\r\n"
+        "<area href=\"actionGoToR:report.pdf\" shape=\"rect\" coords=\"5,6,7,8\">\r\n"
+        "<area href=\"pg_0000.htm\" shape=\"rect\" coords=\"0,0,1,1\">\r\n"
+        "<area href=\"\" shape=\"rect\" coords=\"9,9,9,9\">\r\n"
+        "</map>\r\n"
+        "<img width=\"200\" height=\"100\" src=\"pg_0003.jpg\" usemap=\"#FPMap0\"></div>\r\n";
+    EXPECT_EQ(html, head("pg_0003") + bodyStart("ffffff") + block + kEnd);
+}
+
+TEST_F(PageHtmlTest, NoMapWithoutLinksOrInOnePageMode) {
+    auto page = test::newPage(200, 100);
+    test::Links none;
+    EXPECT_NE(write(*page, none.list()).find(kPlainPicture), std::string::npos) << "empty list";
+    EXPECT_NE(write(*page, nullptr).find(kPlainPicture), std::string::npos) << "links switched off";
+
+    g_bOneHtmlPage = true;
+    test::Links links;
+    links.add(10, 20, 30, 40, "actionGoTo:2");
+    ASSERT_TRUE(WritePageHtml(*page, links.list(), htmlPath(), m_dir.file("pg_0003.jpg")));
+    const std::string index = test::readFile(m_dir.file("index.htm"));
+    EXPECT_NE(index.find(kPlainPicture), std::string::npos);
+    EXPECT_EQ(index.find("<map"), std::string::npos);
+    EXPECT_EQ(index.find("currentZoom"), std::string::npos) << "the zoom script is for framed pages only";
+
+    settings::write(settings::RemovePics, true);
+    std::remove(m_dir.file("index.htm").c_str());
+    ASSERT_TRUE(WritePageHtml(*page, links.list(), htmlPath(), m_dir.file("pg_0003.jpg")));
+    EXPECT_EQ(test::readFile(m_dir.file("index.htm")).find("<img"), std::string::npos);
+}
+
+TEST_F(PageHtmlTest, OnePageModeAppendsPagesAndKeepsClassNumbers) {
+    g_bOneHtmlPage = true;
+    auto first = test::newPage(200, 100);
+    test::addRun(*first, RunSpec{.x = 10, .y = 50, .text = u"A"});
+    ASSERT_TRUE(WritePageHtml(*first, nullptr, m_dir.file("pg_0001.htm"), m_dir.file("pg_0001.jpg")));
+    g_pageTop = 110;
+    auto second = test::newPage(200, 100);
+    test::addRun(*second, RunSpec{.x = 10, .y = 50, .text = u"B", .fontHeight = 30});
+    test::addRun(*second, RunSpec{.x = 10, .y = 80, .text = u"C"});
+    ASSERT_TRUE(WritePageHtml(*second, nullptr, m_dir.file("pg_0002.htm"), m_dir.file("pg_0002.jpg")));
+
+    const std::string index = test::readFile(m_dir.file("index.htm"));
+    const auto split = index.find("</html><html>");
+    ASSERT_NE(split, std::string::npos);
+    const std::string page2 = index.substr(split + 7);
+    EXPECT_NE(page2.find(".ft0{font-style:normal;font-weight:normal;font-size:20px;"), std::string::npos);
+    EXPECT_NE(page2.find(".ft1{font-style:normal;font-weight:normal;font-size:30px;"), std::string::npos);
+    EXPECT_NE(page2.find("<div style=\"position:absolute;top:110;left:0\"><img"), std::string::npos);
+    EXPECT_NE(page2.find("top:132;left:10\"><nobr><span class=\"ft1\">B<"), std::string::npos);
+    EXPECT_NE(page2.find("top:172;left:10\"><nobr><span class=\"ft0\">C<"), std::string::npos);
+    EXPECT_FALSE(index.ends_with("\n"));
+}
+
+// One run per character, fontWidth 7 apart unless given.
+void addWord(PageObject& page, int x, int y, const std::u16string& word, int step = 7) {
+    for (const char16_t c : word) {
+        test::addRun(page, RunSpec{.x = x, .y = y, .text = std::u16string(1, c), .fontWidth = 7});
+        x += step;
+    }
+}
+
+void aThenBSixtyOn(PageObject& page) {
+    addWord(page, 10, 50, u"a");
+    addWord(page, 70, 50, u"b");
+}
+
+std::string div(int top, int left, const std::string& text, int fontClass = 0) {
+    return "<div style=\"position:absolute;top:" + std::to_string(top) + ";left:" + std::to_string(left) +
+           "\"><nobr><span class=\"ft" + std::to_string(fontClass) + "\">" + text +
+           "</span></nobr></div>\r\n";
+}
+
+TEST_F(PageHtmlTest, RunsJoinIntoBlocksWithBlanksAtWideGaps) {
+    struct Case {
+        const char* what;
+        int charSpaces;
+        bool checkSpaces;
+        void (*build)(PageObject&);
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Hello", 50, true, [](PageObject& p) { addWord(p, 10, 50, u"Hello"); }, div(32, 10, "Hello")},
+        {"CharSpaces 0 joins nothing", 0, true, [](PageObject& p) { addWord(p, 10, 50, u"Hi"); },
+         div(32, 10, "H") + div(32, 17, "i")},
+        {"60 pixels on with CharSpaces 50: a new block, with a blank", 50, true, aThenBSixtyOn,
+         div(32, 10, "a") + div(32, 70, " b")},
+        {"60 pixels on with CharSpaces 60: joined, with a blank", 60, true, aThenBSixtyOn,
+         div(32, 10, "a b")},
+        {"no blanks when CheckSpaces is 0", 60, false, aThenBSixtyOn, div(32, 10, "ab")},
+        {"a gap of 0.15 font heights is not wide, a pixel more is", 50, true,
+         [](PageObject& p) {
+             addWord(p, 10, 50, u"a");
+             addWord(p, 20, 50, u"b"); // 3 pixels after a's advance: 3 < 0.15 * 20 fails
+             addWord(p, 31, 50, u"c"); // 4 pixels
+         },
+         div(32, 10, "ab c")},
+        {"a new line to the left starts a block", 50, true,
+         [](PageObject& p) {
+             addWord(p, 10, 50, u"ab");
+             addWord(p, 10, 80, u"cd");
+         },
+         div(32, 10, "ab") + div(62, 10, "cd")},
+        {"text drawn twice gives an empty block", 50, true,
+         [](PageObject& p) {
+             addWord(p, 10, 50, u"A");
+             addWord(p, 10, 50, u"A");
+         },
+         div(32, 10, "A") + div(32, 10, "")},
+        {"the first run gets no blank", 50, true, [](PageObject& p) { addWord(p, 100, 50, u"x"); },
+         div(32, 100, "x")},
+        {"markup characters", 50, true, [](PageObject& p) { addWord(p, 10, 50, u"<&>\" '"); },
+         div(32, 10, "&lt;&amp;&gt;&quot; '")},
+        {"a 45-degree run is left out and ends the block", 50, true,
+         [](PageObject& p) {
+             addWord(p, 10, 50, u"A");
+             test::addRun(p, RunSpec{.x = 17, .y = 50, .text = u"B", .fontWidth = 7, .angle = 450});
+             addWord(p, 24, 50, u"C");
+         },
+         div(32, 10, "A") + div(32, 24, " C")},
+        {"another font or colour starts a block", 50, true,
+         [](PageObject& p) {
+             addWord(p, 10, 50, u"A");
+             test::addRun(p, RunSpec{.x = 17, .y = 50, .text = u"B", .face = "Courier", .fontWidth = 7});
+             test::addRun(
+                 p, RunSpec{.x = 24, .y = 50, .text = u"C", .face = "Courier", .fontWidth = 7, .color = 1});
+             test::addRun(p, RunSpec{.x = 31,
+                                     .y = 50,
+                                     .text = u"D",
+                                     .face = "Courier",
+                                     .fontWidth = 7,
+                                     .color = 1,
+                                     .bold = 1});
+         },
+         div(32, 10, "A") + div(32, 17, "B", 1) + div(32, 24, "CD", 2)},
+        {"a rise of a font height starts a block", 50, true,
+         [](PageObject& p) {
+             addWord(p, 10, 50, u"A");
+             addWord(p, 17, 69, u"B");
+             addWord(p, 24, 89, u"C");
+         },
+         div(32, 10, "AB") + div(71, 24, "C")},
+        {"beyond the code page", 50, true, [](PageObject& p) { addWord(p, 10, 50, u"\u00E9\u4E2D"); },
+         div(32, 10, "\xE9?")},
+    };
+    for (const Case& c : cases) {
+        settings::write(settings::CharSpaces, c.charSpaces);
+        settings::write(settings::CheckSpaces, c.checkSpaces);
+        auto page = test::newPage(200, 100);
+        c.build(*page);
+        EXPECT_EQ(textOf(*page), c.expected) << c.what;
+    }
+}
+
+TEST_F(PageHtmlTest, OutsideTextCannotBecomeMarkup) {
+    auto page = test::newPage(200, 100);
+    // A glyph may map to any text; a face name is the PDF's font name.
+    test::addRun(*page, RunSpec{.x = 10, .y = 50, .text = u"a<script>alert(1)</script>\"\\"});
+    test::addRun(*page, RunSpec{.x = 10, .y = 80, .text = u"x", .face = "</style><script>alert(2)</script>"});
+    test::addRun(*page, RunSpec{.x = 10, .y = 90, .text = u"y", .face = "A}body{x:1;\"'\\"});
+    test::Links links;
+    links.add(0, 0, 5, 5, "actionURI:http://x/\"><script>alert(3)</script>\\");
+    links.add(0, 0, 5, 5, "actionURI:javascript:alert(4)");
+    links.add(0, 0, 5, 5, "actionURI: JaVa\tScRiPt:alert(5)");
+    links.add(0, 0, 5, 5, "javascript:alert(6)"); // another document's named destination: the file name alone
+    links.add(0, 0, 5, 5, "actionURI:VBScript:msgbox(7)");
+    links.add(0, 0, 5, 5, "actionURI:data:text/html,<script>alert(8)</script>");
+    const std::string html = write(*page, links.list());
+
+    for (const char* injected : {"<script>alert", "</style><", "javascript:", "JaVa", "VBScript:", "data:"})
+        EXPECT_EQ(html.find(injected), std::string::npos) << injected;
+    std::size_t scripts = 0;
+    for (auto at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1))
+        ++scripts;
+    EXPECT_EQ(scripts, 3u) << "only the page's own scripts";
+    EXPECT_NE(html.find("a&lt;script&gt;alert(1)&lt;/script&gt;&quot;\\"), std::string::npos);
+    EXPECT_NE(
+        html.find("font-family:\\3c \\2f style\\3e \\3c script\\3e alert\\28 2\\29 \\3c \\2f script\\3e ;"),
+        std::string::npos);
+    EXPECT_NE(html.find("font-family:A\\7d body\\7b x\\3a 1\\3b \\22 \\27 \\5c ;"), std::string::npos);
+    EXPECT_NE(html.find("<area href=\"http://x/&quot;&gt;&lt;script&gt;alert(3)&lt;/script&gt;\\\""),
+              std::string::npos);
+    EXPECT_EQ(html.find("coords=\"0,0,5,5\">\r\n<area"), std::string::npos)
+        << "one area is left, five are dropped";
+}
+
+TEST_F(PageHtmlTest, TitleAndPictureNameAreEscaped) {
+    auto page = test::newPage(200, 100);
+    const std::string html = m_dir.file("a\"<b>&.htm");
+    ASSERT_TRUE(WritePageHtml(*page, nullptr, html, m_dir.file("a\"<b>&.jpg")));
+    const std::string text = test::readFile(html);
+    EXPECT_NE(text.find("<title>a\"&lt;b&gt;&amp;</title>"), std::string::npos);
+    EXPECT_NE(text.find("src=\"a&quot;&lt;b&gt;&amp;.jpg\""), std::string::npos);
+}
+
+TEST_F(PageHtmlTest, AFileThatCannotBeOpenedIsReported) {
+    auto page = test::newPage(200, 100);
+    test::addRun(*page, RunSpec{.x = 10, .y = 50, .text = u"A"});
+    test::addLine(*page, 0, 0, 1, 1, 1, 0);
+    EXPECT_FALSE(
+        WritePageHtml(*page, nullptr, m_dir.file("missing/pg_0001.htm"), m_dir.file("missing/pg_0001.jpg")));
+    EXPECT_EQ(page->elementCount, 1);
+    EXPECT_EQ(g_fontClasses.size(), 1u);
+}
+
+} // namespace
+} // namespace quillon
