@@ -19,6 +19,9 @@
 #define QUILLON_API
 #endif
 
+#include <stddef.h>
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -181,6 +184,76 @@ QUILLON_API int PDF_GetPageCount(DocumentHandle* handle);
  * invalid handle, a null buffer, a size below 1, or a name longer than size - 1 (buffer then empty).
  */
 QUILLON_API int PDF_GetBookmark(DocumentHandle* handle, char* buffer, int size);
+
+/* ---- Displaying pages ----------------------------------------------------------------------
+ *
+ * Each of PDF_GetPageObject and PDF_GetPageBmp displays one page at the document's zoom and makes
+ * it the document's last displayed page. The records they return belong to the caller, do not
+ * depend on the handle, and are freed only by their own destroy function (also after PDF_Close).
+ */
+
+/* One link of a displayed page: a rectangle in page pixels (not clipped to the page) and where it
+ * leads: "actionGoTo:" and a page number (0 when the target is no page of the document; an empty
+ * text when a named destination is missing), "actionGoToR:" and a file name, a file name alone
+ * (another document's named destination), "actionLaunch:" and a file name, "actionURI:" and a URI.
+ * File names and URIs are as the PDF holds them: escape them before writing them into a page. */
+typedef struct PageLink {
+    int32_t left;   /* the smaller x */
+    int32_t right;  /* the larger x */
+    int32_t top;    /* the smaller y */
+    int32_t bottom; /* the larger y */
+    char* target;   /* zero-terminated */
+} PageLink;
+
+/* The links of displayed pages, in the order the pages list them. */
+typedef struct PageLinkList {
+    PageLink* links; /* null when count is 0 */
+    int32_t count;
+} PageLinkList;
+
+/* A block of memory handed to the caller: size bytes from bytes. A page bitmap holds the 40-byte
+ * BitmapInfoHeader (24 bits per pixel, rows bottom-up, no compression) directly followed by the
+ * rows, blue-green-red triples each padded to a multiple of 4 bytes. */
+typedef struct GlobalMemory {
+    size_t size;
+    unsigned char* bytes;
+} GlobalMemory;
+
+/*
+ * Displays page (from 1) and returns what it drew as a new page object, which stays the one the
+ * library records into until the next display or PDF_Open. Empties the document's link list first,
+ * then collects the page's links into it (see PDF_GetPageHtmLink).
+ * Returns null for an invalid handle, a page below 1 or above the page count, or when memory runs
+ * out. Errors in the page's content do not fail the call: the page object holds what was drawn.
+ * A page too large for a bitmap still gives its page object. Free it with PDF_DestroyPageObject.
+ */
+QUILLON_API PageObject* PDF_GetPageObject(DocumentHandle* handle, int page);
+
+/* Frees a page object with all its elements. Does nothing for null. */
+QUILLON_API void PDF_DestroyPageObject(PageObject* pageObject);
+
+/*
+ * Displays page (from 1) and returns it painted, as a packed bitmap (see GlobalMemory). The page's
+ * links are added to the document's link list, which is not emptied first.
+ * Returns null for an invalid handle, a page out of range, a page too large for a bitmap, or when
+ * memory runs out. Free it with PDF_DestroyPageBmp.
+ */
+QUILLON_API GlobalMemory* PDF_GetPageBmp(DocumentHandle* handle, int page);
+
+/* Frees a page bitmap. Does nothing for null. */
+QUILLON_API void PDF_DestroyPageBmp(GlobalMemory* memory);
+
+/*
+ * A copy of the document's link list: the links of the page last displayed with
+ * PDF_GetPageObject followed by those of every page displayed with PDF_GetPageBmp since.
+ * page must be the document's last displayed page. The list may be empty (count 0).
+ * Returns null for an invalid handle, for any other page, or when memory runs out.
+ * Free it with PDF_DestroyHtmLink.
+ */
+QUILLON_API PageLinkList* PDF_GetPageHtmLink(DocumentHandle* handle, int page);
+
+/* Frees a link list with all its links. Does nothing for null. */
+QUILLON_API void PDF_DestroyHtmLink(PageLinkList* list);
 
 #ifdef __cplusplus
 }

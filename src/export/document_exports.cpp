@@ -1,6 +1,10 @@
 // Opening, counting and closing documents through the C interface.
 #include "export/document_handle.h"
 
+#include "raster/mask_files.h"
+#include "surface/drawing_surface.h"
+#include "surface/page_object.h"
+
 #include <cstring>
 #include <new>
 
@@ -27,6 +31,7 @@ DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const 
         auto name = std::make_unique<GooString>(fileName);
         handle->fileName = name.get();
         handle->zoom = zoom;
+        quillon::SetCurrentPageObject(nullptr);
         handle->engine = std::make_unique<quillon::EngineConfiguration>("config.lst");
         handle->ownerPassword = passwordOrNull(ownerPassword);
         handle->userPassword = passwordOrNull(userPassword);
@@ -34,6 +39,8 @@ DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const 
                                                     asOptional(handle->userPassword));
         if (!handle->document->isOk())
             return nullptr;
+        handle->device = std::make_unique<quillon::PageOutputDev>(quillon::defaultMaskFolderText());
+        handle->device->startDoc(handle->document->getXRef());
         return handle.release();
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -50,6 +57,7 @@ void PDF_Close(DocumentHandle* handle) {
     if (!quillon::isLiveHandle(handle))
         return;
     delete handle;
+    quillon::PageBitmap().Destroy();
 }
 
 } // extern "C"

@@ -4,6 +4,7 @@
 
 DocumentHandle::~DocumentHandle() {
     // The engine objects go in this order, and the configuration they use goes last.
+    device.reset();
     userPassword.reset();
     ownerPassword.reset();
     document.reset();

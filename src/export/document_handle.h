@@ -3,6 +3,7 @@
 
 #include "quillon/quillon.h"
 #include "raster/engine_params.h"
+#include "raster/page_output_dev.h"
 
 #include <PDFDoc.h>
 #include <goo/GooString.h>
@@ -22,6 +23,9 @@ struct DocumentHandle {
     std::unique_ptr<GooString> ownerPassword;
     std::unique_ptr<GooString> userPassword;
     std::int32_t zoom = 0;
+    std::unique_ptr<quillon::PageOutputDev> device;
+    // The page displayed last, -1 before the first display: the engine does not keep it.
+    int lastDisplayedPage = -1;
     // Keeps the engine configuration alive while the document is open.
     std::unique_ptr<quillon::EngineConfiguration> engine;
 

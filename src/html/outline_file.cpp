@@ -4,6 +4,7 @@
 #include "platform/code_page.h"
 #include "platform/program_dir.h"
 #include "platform/user_dirs.h"
+#include "raster/named_destination.h"
 
 #include <Catalog.h>
 #include <Link.h>
@@ -75,29 +76,6 @@ int truncated(double value) {
 std::unique_ptr<LinkDest> destinationFromArray(const Object& array) {
     auto dest = std::make_unique<LinkDest>(array.getArray());
     return dest->isOk() ? std::move(dest) : nullptr;
-}
-
-// The engine's lookup skips the name tree whenever the catalog also has an old-style /Dests
-// dictionary, so a name missing there is looked for in the tree as well. The tree's names are sorted.
-std::unique_ptr<LinkDest> findNamedDestination(Catalog& catalog, const GooString& name) {
-    if (auto dest = catalog.findDest(&name))
-        return dest;
-    int low = 0;
-    int high = catalog.numDestNameTree() - 1;
-    while (low <= high) {
-        const int middle = low + (high - low) / 2;
-        const GooString* entry = catalog.getDestNameTreeName(middle);
-        if (!entry)
-            return nullptr;
-        const int order = entry->cmp(&name);
-        if (order == 0)
-            return catalog.getDestNameTreeDest(middle);
-        if (order < 0)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    return nullptr;
 }
 
 std::unique_ptr<LinkDest> resolveDestination(const Object& dest, Catalog& catalog) {

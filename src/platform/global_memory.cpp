@@ -6,11 +6,6 @@
 
 namespace quillon {
 
-struct GlobalMemory {
-    std::size_t size;
-    unsigned char* bytes;
-};
-
 GlobalMemory* GlobalAlloc(std::size_t size) {
     if (size == 0)
         return nullptr;

@@ -1,11 +1,14 @@
-// Movable memory blocks handed to callers (packed bitmaps): an opaque handle that knows its size.
+// Movable memory blocks handed to callers (packed bitmaps): a handle that knows its size.
 #pragma once
+
+#include "quillon/quillon.h"
 
 #include <cstddef>
 
 namespace quillon {
 
-struct GlobalMemory;
+// The C interface hands these blocks to callers, so their layout is the public one.
+using GlobalMemory = ::GlobalMemory;
 
 // A block of size bytes, or null when size is 0 or memory runs out.
 GlobalMemory* GlobalAlloc(std::size_t size);

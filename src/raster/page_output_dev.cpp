@@ -1,0 +1,33 @@
+#include "raster/page_output_dev.h"
+
+#include "raster/image_drawing.h"
+#include "surface/drawing_surface.h"
+
+namespace quillon {
+
+PageOutputDev::PageOutputDev(std::string folderText) : m_maskFiles(std::move(folderText)) {}
+
+// A page too large for the bitmap limit leaves the bitmap empty: nothing is painted, but the page
+// is still recorded when a page object is being built.
+void PageOutputDev::startPage(int pageNum, GfxState* state, XRef* xref) {
+    m_pageNumber = pageNum;
+    RasterOutputDev::startPage(pageNum, state, xref);
+    DibBitmap& bitmap = PageBitmap();
+    bitmap.Destroy();
+    if (bitmap.CreateWithDepth(pageWidth(), pageHeight(), 24))
+        bitmap.Fill(kWhite);
+}
+
+void PageOutputDev::drawImageMask(GfxState* state, Object*, Stream* str, int width, int height, bool invert,
+                                  bool, bool inlineImg) {
+    drawStencilMask(*state, str, width, height, invert, inlineImg,
+                    ImageTarget{clipRegion(), pageWidth(), pageHeight()}, m_maskFiles);
+}
+
+void PageOutputDev::drawImage(GfxState* state, Object*, Stream* str, int width, int height,
+                              GfxImageColorMap* colorMap, bool, const int* maskColors, bool inlineImg) {
+    drawSampledImage(*state, str, width, height, *colorMap, maskColors, inlineImg,
+                     ImageTarget{clipRegion(), pageWidth(), pageHeight()});
+}
+
+} // namespace quillon

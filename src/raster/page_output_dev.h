@@ -1,0 +1,32 @@
+// The device every document gets: sets up the page bitmap at each page start and draws images and
+// stencil masks, keeping DCT-encoded masks as files.
+#pragma once
+
+#include "raster/mask_files.h"
+#include "raster/raster_output_dev.h"
+
+#include <string>
+
+namespace quillon {
+
+class PageOutputDev : public RasterOutputDev {
+  public:
+    // folderText starts the names of the mask files ("<folderText>-000.jpg", ...).
+    explicit PageOutputDev(std::string folderText);
+
+    void startPage(int pageNum, GfxState* state, XRef* xref) override;
+    void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,
+                       bool interpolate, bool inlineImg) override;
+    void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                   GfxImageColorMap* colorMap, bool interpolate, const int* maskColors,
+                   bool inlineImg) override;
+
+    int pageNumber() const { return m_pageNumber; }
+    const MaskFiles& maskFiles() const { return m_maskFiles; }
+
+  private:
+    MaskFiles m_maskFiles;
+    int m_pageNumber = 0;
+};
+
+} // namespace quillon

@@ -1,0 +1,96 @@
+// The engine's output device: turns Poppler's drawing callbacks into calls of the drawing surface,
+// keeps the clip region with its save stack, and collects the links of the displayed pages.
+#pragma once
+
+#include "raster/link_records.h"
+#include "raster/path_drawing.h"
+#include "raster/text_output.h"
+#include "surface/region.h"
+
+#include <OutputDev.h>
+
+#include <vector>
+
+namespace quillon {
+
+class RasterOutputDev : public OutputDev {
+  public:
+    RasterOutputDev();
+    ~RasterOutputDev() override;
+    RasterOutputDev(const RasterOutputDev&) = delete;
+    RasterOutputDev& operator=(const RasterOutputDev&) = delete;
+
+    // A document starts: fonts are looked up in its cross-reference table from now on. Poppler
+    // has no such call; the document-open call makes it once after construction.
+    void startDoc(XRef* xref);
+
+    // The links of the pages displayed since the list was last emptied, in the engine's order.
+    const std::vector<PageLinkRecord>& links() const { return m_links; }
+    void clearLinks() { m_links.clear(); }
+
+    // Size of the current page in device pixels.
+    int pageWidth() const { return m_pageWidth; }
+    int pageHeight() const { return m_pageHeight; }
+
+    // The operation table.
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return true; }
+    // Type 3 glyphs come through drawChar like any other glyph; their procedures are never run.
+    bool interpretType3Chars() override { return false; }
+    bool needNonText() override { return true; }
+    void startPage(int pageNum, GfxState* state, XRef* xref) override;
+    void endPage() override {}
+    void dump() override {}
+
+    void saveState(GfxState* state) override;
+    void restoreState(GfxState* state) override;
+
+    void updateAll(GfxState* state) override;
+    void updateCTM(GfxState* state, double m11, double m12, double m21, double m22, double m31,
+                   double m32) override;
+    void updateLineDash(GfxState* state) override;
+    void updateFlatness(GfxState* state) override;
+    void updateLineJoin(GfxState* state) override;
+    void updateLineCap(GfxState* state) override;
+    void updateMiterLimit(GfxState*) override {}
+    void updateLineWidth(GfxState* state) override;
+    // Drawing reads the colours from the state and paints opaquely.
+    void updateFillColor(GfxState*) override {}
+    void updateStrokeColor(GfxState*) override {}
+    void updateFillOpacity(GfxState*) override {}
+    void updateStrokeOpacity(GfxState*) override {}
+    void updateFont(GfxState* state) override;
+
+    void stroke(GfxState* state) override;
+    void fill(GfxState* state) override;
+    void eoFill(GfxState* state) override;
+    void clip(GfxState* state) override;
+    void eoClip(GfxState* state) override;
+
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
+                  CharCode code, int nBytes, const Unicode* u, int uLen) override;
+
+    void beginMarkedContent(const char* name, Dict* properties) override;
+    void endMarkedContent(GfxState* state) override;
+
+    void processLink(AnnotLink* link) override;
+
+  protected:
+    const Region& clipRegion() const { return *m_clip; }
+
+  private:
+    void setClip(RegionPtr region);
+    void clipToPath(GfxState* state, int fillMode);
+    Point userToDevice(double x, double y) const;
+
+    int m_flatness = 0;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    RegionPtr m_clip;
+    std::vector<RegionPtr> m_saved; // the clip regions of the saved states, newest last
+    PathConverter m_path;
+    TextOutput m_text;
+    std::vector<PageLinkRecord> m_links;
+};
+
+} // namespace quillon

@@ -1,0 +1,165 @@
+#include "rendered_page.h"
+
+#include "surface/drawing_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace quillon {
+namespace {
+
+using test::elementsOf;
+using test::makePdf;
+using test::PdfWriter;
+using test::RenderedDocument;
+
+class ImageDrawing : public ::testing::Test {
+  protected:
+    test::IsolatedUser user;
+    test::TempDir dir;
+};
+
+// Two RGB pixels in a row: red then green.
+const std::string kRedGreen("\xFF\x00\x00\x00\xFF\x00", 6);
+
+TEST_F(ImageDrawing, WhitePixelsAreKeptOffWhiteAndCoverTheGround) {
+    PdfWriter pdf;
+    const int image =
+        pdf.addStream(std::string(3, '\xFF'), "/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                              "/ColorSpace /DeviceRGB /BitsPerComponent 8");
+    RenderedDocument doc(makePdf(pdf, {{"0 0 1 rg 0 0 612 792 re f 100 0 0 100 0 0 cm /Im1 Do",
+                                        "<< /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>"}}));
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(50, 742), RGB(255, 255, 250));
+}
+
+TEST_F(ImageDrawing, MirroredImageIsDrawnMirrored) {
+    PdfWriter pdf;
+    const int image = pdf.addStream(kRedGreen, "/Type /XObject /Subtype /Image /Width 2 /Height 1 "
+                                               "/ColorSpace /DeviceRGB /BitsPerComponent 8");
+    const std::string res = "<< /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>";
+    RenderedDocument doc(
+        makePdf(pdf, {{"200 0 0 100 100 100 cm /Im1 Do", res}, {"-200 0 0 100 300 100 cm /Im1 Do", res}}));
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(150, 642), RGB(255, 0, 0));
+    EXPECT_EQ(PageBitmap().GetPixel(250, 642), RGB(0, 255, 0));
+    doc.paint(2);
+    EXPECT_EQ(PageBitmap().GetPixel(150, 642), RGB(0, 255, 0));
+    EXPECT_EQ(PageBitmap().GetPixel(250, 642), RGB(255, 0, 0));
+}
+
+TEST_F(ImageDrawing, ColourKeyedPixelsCoverWithTheKeyColour) {
+    // Indexed image of four pixels 0 1 2 3 with colour key [3 3].
+    PdfWriter pdf;
+    const int image =
+        pdf.addStream(std::string("\x00\x01\x02\x03", 4),
+                      "/Type /XObject /Subtype /Image /Width 4 /Height 1 /BitsPerComponent 8 "
+                      "/ColorSpace [/Indexed /DeviceRGB 3 <FF000000FF000000FF000000>] /Mask [3 3]");
+    RenderedDocument doc(makePdf(pdf, {{"0 0 0 rg 0 0 612 792 re f 400 0 0 100 0 0 cm /Im1 Do",
+                                        "<< /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>"}}));
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(50, 742), RGB(255, 0, 0));
+    EXPECT_EQ(PageBitmap().GetPixel(150, 742), RGB(0, 255, 0));
+    EXPECT_EQ(PageBitmap().GetPixel(250, 742), RGB(0, 0, 255));
+    EXPECT_EQ(PageBitmap().GetPixel(350, 742), RGB(250, 255, 255));
+}
+
+TEST_F(ImageDrawing, RgbColourKeyNeedsEveryComponentInRange) {
+    // Pixels (10, 20, 30) and (10, 20, 200); key ranges accept only the first.
+    PdfWriter pdf;
+    const int image = pdf.addStream(std::string("\x0A\x14\x1E\x0A\x14\xC8", 6),
+                                    "/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 "
+                                    "/ColorSpace /DeviceRGB /Mask [0 20 20 20 0 100]");
+    RenderedDocument doc(makePdf(pdf, {{"200 0 0 100 0 0 cm /Im1 Do",
+                                        "<< /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>"}}));
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(50, 742), RGB(250, 255, 255));
+    EXPECT_EQ(PageBitmap().GetPixel(150, 742), RGB(10, 20, 200));
+}
+
+TEST_F(ImageDrawing, WhiteStencilMaskPaintsBlue240AndLeavesTheRest) {
+    // A 2x1 mask: sample 0 paints (left), sample 1 does not (right).
+    PdfWriter pdf;
+    const int mask =
+        pdf.addStream(std::string("\x40", 1), "/Type /XObject /Subtype /Image /Width 2 /Height 1 "
+                                              "/ImageMask true /BitsPerComponent 1");
+    RenderedDocument doc(makePdf(pdf, {{"1 0 0 rg 0 0 612 792 re f 1 1 1 rg 200 0 0 100 0 0 cm /M1 Do",
+                                        "<< /XObject << /M1 " + std::to_string(mask) + " 0 R >> >>"}}));
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(50, 742), RGB(255, 255, 240));
+    EXPECT_EQ(PageBitmap().GetPixel(150, 742), RGB(255, 0, 0)) << "unpainted mask pixels leave the page";
+}
+
+TEST_F(ImageDrawing, ImageHalfOffTheLeftEdgeKeepsItsScale) {
+    PdfWriter pdf;
+    const int image = pdf.addStream(kRedGreen, "/Type /XObject /Subtype /Image /Width 2 /Height 1 "
+                                               "/ColorSpace /DeviceRGB /BitsPerComponent 8");
+    RenderedDocument doc(makePdf(pdf, {{"200 0 0 100 -100 0 cm /Im1 Do",
+                                        "<< /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>"}}));
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(10, 742), RGB(0, 255, 0)) << "the red half lies off the page";
+    EXPECT_EQ(PageBitmap().GetPixel(99, 742), RGB(0, 255, 0));
+    EXPECT_EQ(PageBitmap().GetPixel(101, 742), kWhite);
+    const auto images = elementsOf(doc.record(1), ELEMENT_IMAGE);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->image->x, -99) << "-100 rounds toward zero";
+    EXPECT_EQ(images[0]->image->width, 200);
+}
+
+TEST_F(ImageDrawing, InlineImageOffThePageKeepsTheContentInStep) {
+    RenderedDocument doc(makePdf({{"q 10 0 0 10 -500 -500 cm BI /W 4 /H 4 /BPC 8 /CS /G ID " +
+                                   std::string(16, 'E') + " EI Q 1 0 0 rg 0 0 612 792 re f"}}));
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(300, 300), RGB(255, 0, 0));
+}
+
+// The smallest JPEG a decoder accepts is not needed: the mask is copied, never decoded.
+const std::string kJpegBytes("\xFF\xD8\xFF\xE0"
+                             "fake jpeg body"
+                             "\xFF\xD9",
+                             20);
+
+TEST_F(ImageDrawing, DctMaskIsKeptAsAFileAndNotDrawn) {
+    PdfWriter pdf;
+    const int mask =
+        pdf.addStream(kJpegBytes, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true "
+                                  "/BitsPerComponent 1 /Filter /DCTDecode");
+    const std::string pdfText = makePdf(pdf, {{"0 0 0 rg 100 0 0 100 0 0 cm /M1 Do /M1 Do",
+                                               "<< /XObject << /M1 " + std::to_string(mask) + " 0 R >> >>"}});
+    const std::string folder = dir.file("cache/quillon/tmp");
+    // A link planted where the first file goes is replaced, not followed.
+    std::filesystem::create_directories(dir.file("cache/quillon"));
+    test::writeFile(dir.file("victim"), "keep");
+    ASSERT_EQ(symlink(dir.file("victim").c_str(), (folder + "-000.jpg").c_str()), 0);
+
+    RenderedDocument doc(pdfText, folder);
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(50, 742), kWhite);
+    EXPECT_EQ(test::readFile(folder + "-000.jpg"), kJpegBytes);
+    EXPECT_EQ(test::readFile(folder + "-001.jpg"), kJpegBytes);
+    EXPECT_FALSE(std::filesystem::is_symlink(folder + "-000.jpg"));
+    EXPECT_EQ(test::readFile(dir.file("victim")), "keep");
+    EXPECT_EQ(doc.device().maskFiles().counter(), 2);
+}
+
+TEST_F(ImageDrawing, MaskFilesGoToThePrivateCacheFolder) {
+    test::ScopedEnv cache("XDG_CACHE_HOME", dir.file("xdg"));
+    EXPECT_EQ(defaultMaskFolderText(), dir.file("xdg") + "/quillon/tmp");
+    PdfWriter pdf;
+    const int mask =
+        pdf.addStream(kJpegBytes, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true "
+                                  "/BitsPerComponent 1 /Filter /DCTDecode");
+    RenderedDocument doc(makePdf(pdf, {{"100 0 0 100 0 0 cm /M1 Do",
+                                        "<< /XObject << /M1 " + std::to_string(mask) + " 0 R >> >>"}}),
+                         defaultMaskFolderText());
+    doc.paint(1);
+    EXPECT_EQ(test::readFile(dir.file("xdg/quillon/tmp-000.jpg")), kJpegBytes);
+    const auto perms = std::filesystem::status(dir.file("xdg/quillon")).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
+
+} // namespace
+} // namespace quillon
