@@ -27,6 +27,43 @@ LogFont GetStockSystemFont() {
 
 namespace {
 
+// The language a character set stands for: it chooses among faces that all have a character, so
+// that Han characters take the shapes of the document's language.
+const char* languageOf(std::uint8_t charSet) {
+    switch (charSet) {
+    case 128:
+        return "ja"; // Shift JIS
+    case 129:
+        return "ko"; // Hangul
+    case 130:
+        return "ko"; // Johab
+    case 134:
+        return "zh-cn"; // GB 2312
+    case 136:
+        return "zh-tw"; // Big5
+    case 161:
+        return "el";
+    case 162:
+        return "tr";
+    case 163:
+        return "vi";
+    case 177:
+        return "he";
+    case 178:
+        return "ar";
+    case 186:
+        return "lt"; // Baltic
+    case 204:
+        return "ru";
+    case 222:
+        return "th";
+    case 238:
+        return "pl"; // Central European
+    default:
+        return nullptr;
+    }
+}
+
 struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
@@ -230,6 +267,8 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
     FcPatternAddInteger(pattern.get(), FC_SLANT, logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_ANTIALIAS, FcFalse);
     FcPatternAddBool(pattern.get(), FC_HINTING, FcFalse);
+    if (const char* lang = languageOf(logFont.charSet))
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
     if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
         return nullptr;
     FcDefaultSubstitute(pattern.get());

@@ -1,0 +1,64 @@
+// Fonts: sizes by cell height and the faces that serve characters the chosen face lacks.
+#include "surface/font.h"
+
+#include <cairo-ft.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace quillon {
+namespace {
+
+LogFont describe(const char* face, int height, std::uint8_t charSet = ANSI_CHARSET) {
+    LogFont logFont = GetStockSystemFont();
+    logFont.height = height;
+    logFont.width = 0;
+    logFont.weight = FW_DONTCARE;
+    logFont.charSet = charSet;
+    std::strncpy(logFont.faceName, face, LF_FACESIZE - 1);
+    return logFont;
+}
+
+std::string familyOf(cairo_scaled_font_t* font) {
+    FT_Face face = cairo_ft_scaled_font_lock_face(font);
+    std::string family = face && face->family_name ? face->family_name : "";
+    cairo_ft_scaled_font_unlock_face(font);
+    return family;
+}
+
+TEST(Font, PositiveHeightIsTheCellNegativeTheEm) {
+    const FontPtr cell = CreateFontIndirect(describe("Liberation Sans", 40));
+    const FontPtr em = CreateFontIndirect(describe("Liberation Sans", -40));
+    ASSERT_TRUE(cell && em);
+    EXPECT_NEAR(cell->ascent() + cell->descent(), 40, 0.01);
+    EXPECT_NEAR(em->emSize(), 40, 0.01);
+    EXPECT_LT(cell->emSize(), 40);
+}
+
+TEST(Font, HostileSizesAreRefused) {
+    EXPECT_FALSE(CreateFontIndirect(describe("Liberation Sans", 2000000000)));
+    EXPECT_FALSE(CreateFontIndirect(describe("Liberation Sans", INT32_MIN)));
+    LogFont wide = describe("Liberation Sans", 20);
+    wide.width = 1000000;
+    EXPECT_FALSE(CreateFontIndirect(wide));
+}
+
+TEST(Font, HanCharactersTakeTheFaceOfTheCharacterSetsLanguage) {
+    struct Case {
+        std::uint8_t charSet;
+        const char* family;
+    } cases[] = {{128, "Noto Sans CJK JP"},
+                 {134, "Noto Sans CJK SC"},
+                 {136, "Noto Sans CJK TC"},
+                 {129, "Noto Sans CJK KR"}};
+    for (const Case& c : cases) {
+        const FontPtr font = CreateFontIndirect(describe("Liberation Sans", 24, c.charSet));
+        ASSERT_TRUE(font);
+        EXPECT_EQ(familyOf(font->GlyphFont(U'A', false)), "Liberation Sans");
+        EXPECT_EQ(familyOf(font->GlyphFont(U'\u4E00', false)), c.family) << int(c.charSet);
+    }
+}
+
+} // namespace
+} // namespace quillon
