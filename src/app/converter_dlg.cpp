@@ -1,0 +1,458 @@
+#include "app/converter_dlg.h"
+
+#include "app/command_line.h"
+#include "app/controls/gradient_progress.h"
+#include "app/controls/open_in_browser.h"
+#include "app/terminal_progress.h"
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace quillon {
+
+std::atomic<int> g_bRunThread{0};
+
+namespace {
+
+constexpr int kPauseButton = 1024;
+constexpr int kCloseButton = 8;
+constexpr auto kIdlePoll = std::chrono::milliseconds(100);
+constexpr int kShutdownWaitMs = 5000;
+
+const char* const kAppTitle = "Quillon v1.6";
+const char* const kFinishedCaption = "Quilldoc software";
+const char* const kQuestionCaption = "Quillon";
+const char* const kFinishedText = "Konvertierung beendet!";
+const char* const kCancelQuestion = "Sind Sie sicher, dass Sie den Prozess beenden möchten?";
+const char* const kExitQuestion = "Möchten Sie das Programm beenden?";
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+bool pathExists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+QLabel* fieldLabel(int number) {
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("ctl%1").arg(number));
+    label->setMinimumWidth(200);
+    return label;
+}
+
+CGradientProgressCtrl* bar(int number) {
+    auto* progress = new CGradientProgressCtrl;
+    progress->setObjectName(QStringLiteral("ctl%1").arg(number));
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress->setTextVisible(true);
+    return progress;
+}
+
+} // namespace
+
+CConverterDlg::CConverterDlg(RunMode mode, QWidget* parent)
+    : QDialog(parent), m_mode(mode),
+      m_terminal(std::make_unique<TerminalProgress>(::isatty(STDERR_FILENO) && (mode.noWindow || mode.headless))) {
+    setWindowTitle(kAppTitle);
+    setObjectName(QStringLiteral("dlg102"));
+
+    m_pdfName = new QLineEdit;
+    m_pdfName->setObjectName(QStringLiteral("ctl%1").arg(kPdfNameField));
+    m_pdfName->setReadOnly(true);
+    m_pdfSize = fieldLabel(kPdfSizeField);
+    m_version = fieldLabel(kVersionField);
+    m_pages = fieldLabel(kPagesField);
+    m_files = fieldLabel(kFilesField);
+    auto* info = new QGroupBox(QStringLiteral("Info"));
+    auto* infoLayout = new QFormLayout(info);
+    infoLayout->addRow(QStringLiteral("PDF Name:"), m_pdfName);
+    infoLayout->addRow(QStringLiteral("PDF Größe:"), m_pdfSize);
+    infoLayout->addRow(QStringLiteral("Version:"), m_version);
+    infoLayout->addRow(QStringLiteral("Seiten gesamt:"), m_pages);
+    infoLayout->addRow(QStringLiteral("Dateien gesamt:"), m_files);
+
+    m_currentBar = bar(kCurrentBar);
+    m_totalBar = bar(kTotalBar);
+    auto* progress = new QGroupBox(QStringLiteral("Verlauf"));
+    auto* progressLayout = new QFormLayout(progress);
+    progressLayout->addRow(QStringLiteral("Derzeit:"), m_currentBar);
+    progressLayout->addRow(QStringLiteral("Insgesamt:"), m_totalBar);
+
+    m_pauseButton = new QPushButton(QStringLiteral("Pause"));
+    m_pauseButton->setObjectName(QStringLiteral("ctl%1").arg(kPauseButton));
+    m_pauseButton->setDefault(true);
+    m_closeButton = new QPushButton(QStringLiteral("Schließen"));
+    m_closeButton->setObjectName(QStringLiteral("ctl%1").arg(kCloseButton));
+    connect(m_pauseButton, &QPushButton::clicked, this, &CConverterDlg::OnPauseButton);
+    connect(m_closeButton, &QPushButton::clicked, this, &CConverterDlg::OnCloseButton);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_pauseButton);
+    buttons->addWidget(m_closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(info);
+    layout->addWidget(progress);
+    layout->addLayout(buttons);
+
+    // With -m the window is hidden again and again, so that nothing the platform does shows it.
+    if (m_mode.noWindow) {
+        m_hideTimer = new QTimer(this);
+        m_hideTimer->setInterval(5);
+        connect(m_hideTimer, &QTimer::timeout, this, [this] { hide(); });
+        m_hideTimer->start();
+    }
+}
+
+CConverterDlg::~CConverterDlg() {
+    g_bRunThread = 0;
+    m_wake.notify_all();
+    if (m_hThread.joinable()) {
+        // The worker may be waiting for this thread to write a control: serve it while waiting.
+        const QDeadlineTimer deadline(kShutdownWaitMs);
+        while (!m_workerEnded && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (m_workerEnded) {
+            m_hThread.join();
+        } else {
+            // A worker that does not end is stopped with the whole process.
+            std::fflush(nullptr);
+            std::_Exit(kExitFailed);
+        }
+    }
+}
+
+bool CConverterDlg::OnInitDialog() {
+    m_pauseButton->setEnabled(false);
+    g_bRunThread = 1;
+    try {
+        m_hThread = std::thread([this] { ConversionThreadProc(); });
+    } catch (const std::system_error&) {
+        QMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("CreateThread error."));
+        return false;
+    }
+    g_convertType = settings::read(settings::ConvertType);
+    setWindowTitle(g_convertType == 1 ? QStringLiteral("Rastelle v1.6") : QString::fromUtf8(kAppTitle));
+    settings::write(settings::ConvertType, g_convertType);
+    return true;
+}
+
+QWidget* CConverterDlg::control(int number) const {
+    return findChild<QWidget*>(QStringLiteral("ctl%1").arg(number));
+}
+
+void CConverterDlg::onWindowThread(const std::function<void()>& action) {
+    if (QThread::currentThread() == thread())
+        action();
+    else
+        QMetaObject::invokeMethod(this, action, Qt::BlockingQueuedConnection);
+}
+
+void CConverterDlg::printLine(const std::string& text) { m_terminal->printLine(text); }
+
+// ---- the queue ----------------------------------------------------------------------------------
+
+void CConverterDlg::AddJob(ConversionJob job) {
+    {
+        std::lock_guard lock(m_csJobs);
+        m_jobs.push_back({std::move(job), m_nextSerial++});
+    }
+    m_wake.notify_all();
+}
+
+int CConverterDlg::QueuedJobCount() {
+    std::lock_guard lock(m_csJobs);
+    return static_cast<int>(m_jobs.size());
+}
+
+void CConverterDlg::CancelJobs() {
+    {
+        // The flag is set under the queue's lock: a job taken from the queue clears it under the
+        // same lock, so a cancel either finds the job queued or is seen by its conversion.
+        std::lock_guard lock(m_csJobs);
+        m_bCancel = 1;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+}
+
+// ---- the buttons --------------------------------------------------------------------------------
+
+void CConverterDlg::OnPauseButton() {
+    if (m_pauseButton->text() == QStringLiteral("Pause")) {
+        m_bPaused = 1;
+        m_pauseButton->setText(QStringLiteral("Weiter"));
+        m_closeButton->setEnabled(false);
+    } else {
+        m_bPaused = 0;
+        m_pauseButton->setText(QStringLiteral("Pause"));
+        m_closeButton->setEnabled(true);
+        m_wake.notify_all();
+    }
+}
+
+void CConverterDlg::OnCloseButton() {
+    if (m_closeButton->text() == QStringLiteral("Abbruch")) {
+        if (AskYesNo(kCancelQuestion))
+            CancelJobs();
+    } else if (AskYesNo(kExitQuestion)) {
+        EndProgram(kExitConverted);
+    }
+}
+
+void CConverterDlg::reject() {
+    if (AskYesNo(kExitQuestion))
+        EndProgram(kExitConverted);
+}
+
+void CConverterDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    reject();
+}
+
+void CConverterDlg::EndProgram(int exitCode) {
+    g_bRunThread = 0;
+    m_wake.notify_all();
+    if (m_hideTimer)
+        m_hideTimer->stop();
+    QCoreApplication::exit(exitCode);
+}
+
+// ---- questions and notices ----------------------------------------------------------------------
+
+CConverterDlg::Answer CConverterDlg::AskOverwrite(const std::string& outputPath) {
+    const std::string question = outputPath +
+                                 " besteht bereits. Soll sie überschrieben werden? Klicken Sie auf Abbruch, um  den "
+                                 "Vorgang abzubrechen.";
+    if (m_mode.headless) {
+        printLine(question + " -> Abbruch: die Datei wird übersprungen (mit -r wird überschrieben).");
+        return Cancel;
+    }
+    Answer answer = Cancel;
+    onWindowThread([&] {
+        const auto button = QMessageBox::warning(nullptr, QString::fromUtf8(kAppTitle), q(question),
+                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        answer = button == QMessageBox::Yes ? Yes : button == QMessageBox::No ? No : Cancel;
+    });
+    return answer;
+}
+
+std::optional<std::string> CConverterDlg::AskSaveName(const std::string& pdfPath) {
+    std::optional<std::string> name;
+    onWindowThread([&] {
+        const bool bitmaps = g_convertType == 1;
+        QFileDialog dialog(nullptr);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(bitmaps ? QStringLiteral("bmp") : QStringLiteral("htm"));
+        dialog.setNameFilters(bitmaps ? QStringList{QStringLiteral("BMP Files (*.BMP *.bmp)"),
+                                                    QStringLiteral("All Files (*)")}
+                                      : QStringList{QStringLiteral("HTM Files (*.HTM *.htm)"),
+                                                    QStringLiteral("All Files (*)")});
+        dialog.selectFile(q(pdfPath));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            name = dialog.selectedFiles().first().toStdString();
+    });
+    return name;
+}
+
+bool CConverterDlg::AskYesNo(const std::string& question) {
+    if (m_mode.headless) {
+        printLine(question + " -> Ja");
+        return true;
+    }
+    return QMessageBox::question(this, QString::fromUtf8(kQuestionCaption), q(question),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void CConverterDlg::ShowNotice(const std::string& text) {
+    if (m_mode.headless) {
+        printLine(text);
+        return;
+    }
+    onWindowThread([&] {
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kFinishedCaption), q(text), QMessageBox::Ok);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    });
+}
+
+void CConverterDlg::ShowDriverMessage(const std::string& text) {
+    // Without window the driver's messages would wait for a click nobody can give.
+    if (windowHidden()) {
+        printLine(text);
+        return;
+    }
+    onWindowThread([&] { QMessageBox::warning(nullptr, QString::fromUtf8(kAppTitle), q(text)); });
+}
+
+void CConverterDlg::OpenOutput(const std::string& indexPath) {
+    if (m_mode.headless)
+        return; // no display to show a browser on
+    onWindowThread([&] { OpenInBrowser(q(indexPath)); });
+}
+
+ConversionResult CConverterDlg::ConvertFile(const std::string& pdfPath, const std::string& outputPath) {
+    m_terminal->setFile(pdfPath);
+    const ConversionResult result = quillon::ConvertFile(*this, pdfPath, outputPath);
+    m_terminal->clear();
+    return result;
+}
+
+// ---- the driver's window ------------------------------------------------------------------------
+
+void CConverterDlg::SetDlgItemText(int control, const std::string& text) {
+    if (control == kPagesField)
+        m_terminal->setPages(text);
+    onWindowThread([&] {
+        QWidget* widget = this->control(control);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->setText(q(text));
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setText(q(text));
+        else if (auto* button = qobject_cast<QPushButton*>(widget))
+            button->setText(q(text));
+    });
+}
+
+void CConverterDlg::SetProgressPos(int control, int position) {
+    onWindowThread([&] {
+        if (auto* progress = qobject_cast<CGradientProgressCtrl*>(this->control(control)))
+            progress->setValue(position);
+    });
+}
+
+void CConverterDlg::WaitWhilePaused() {
+    std::unique_lock lock(m_wakeLock);
+    m_wake.wait(lock, [this] { return m_bPaused == 0 || m_bCancel != 0 || g_bRunThread == 0; });
+}
+
+bool CConverterDlg::ConversionStopped() { return m_bCancel != 0 || g_bRunThread == 0; }
+
+// ---- the worker ---------------------------------------------------------------------------------
+
+void CConverterDlg::SetConvertingButtons() {
+    onWindowThread([this] {
+        m_closeButton->setText(QStringLiteral("Abbruch"));
+        m_pauseButton->setEnabled(true);
+    });
+    m_idleShown = false;
+}
+
+void CConverterDlg::ShowIdleState() {
+    if (m_idleShown)
+        return; // the window already shows it; no need to ask the window thread ten times a second
+    m_idleShown = true;
+    onWindowThread([this] {
+        m_closeButton->setText(QStringLiteral("Schließen"));
+        m_pauseButton->setEnabled(false);
+        m_totalBar->setValue(0);
+        for (const int number : {kPdfNameField, kPagesField, kFilesField, kPdfSizeField, kVersionField})
+            SetDlgItemText(number, "");
+    });
+}
+
+void CConverterDlg::ConversionThreadProc() {
+    while (g_bRunThread) {
+        while (g_bRunThread && QueuedJobCount() > 0)
+            ConvertFrontJob();
+        if (!g_bRunThread)
+            break;
+        ShowIdleState();
+        std::unique_lock lock(m_wakeLock);
+        m_wake.wait_for(lock, kIdlePoll);
+    }
+    m_workerEnded = true;
+}
+
+void CConverterDlg::ConvertFrontJob() {
+    WaitWhilePaused();
+    SetConvertingButtons();
+
+    QueuedJob taken;
+    {
+        std::lock_guard lock(m_csJobs);
+        if (m_jobs.empty())
+            return; // cancelled meanwhile
+        taken = m_jobs.front();
+        m_bCancel = 0;
+    }
+    std::string outputPath = taken.job.htmlPath;
+
+    bool success = true;
+    bool converted = false;
+    Answer answer = Yes;
+    if (pathExists(outputPath) && !m_mode.overwrite)
+        answer = AskOverwrite(outputPath);
+    if (answer == No) {
+        if (const auto name = AskSaveName(taken.job.pdfPath)) {
+            outputPath = outputIndexPath(*name);
+            std::lock_guard lock(m_csJobs);
+            if (!m_jobs.empty() && m_jobs.front().serial == taken.serial)
+                m_jobs.front().job.htmlPath = outputPath;
+        } else {
+            answer = Cancel;
+        }
+    }
+    if (answer == Cancel) {
+        success = false;
+    } else {
+        const ConversionResult result = ConvertFile(taken.job.pdfPath, outputPath);
+        success = HandledResult(result) != 0;
+        converted = result == ConversionResult::Converted;
+        WaitWhilePaused();
+    }
+    if (!converted)
+        ++m_failedJobs;
+
+    bool queueEmpty = false;
+    {
+        std::lock_guard lock(m_csJobs);
+        // A cancel may have emptied the queue and new jobs may follow: remove only the job taken.
+        if (!m_jobs.empty() && m_jobs.front().serial == taken.serial)
+            m_jobs.pop_front();
+        queueEmpty = m_jobs.empty();
+    }
+    if (!queueEmpty)
+        return;
+
+    const int exitCode = m_failedJobs > 0 ? kExitFailed : kExitConverted;
+    if (m_mode.exitAfterConverting) {
+        g_bRunThread = 0;
+        QMetaObject::invokeMethod(this, [this, exitCode] { EndProgram(exitCode); }, Qt::QueuedConnection);
+        return;
+    }
+    if (answer != Cancel)
+        ShowNotice(kFinishedText);
+    if (settings::read(settings::Preview) && success && converted)
+        OpenOutput(outputPath);
+    // A window nobody sees cannot be given more files, nor be closed: the run is over.
+    if (windowHidden()) {
+        g_bRunThread = 0;
+        QMetaObject::invokeMethod(this, [this, exitCode] { EndProgram(exitCode); }, Qt::QueuedConnection);
+    }
+}
+
+} // namespace quillon

@@ -1,0 +1,141 @@
+// The main window: the job queue, the conversion worker with pause and cancel, and the fields and
+// bars the conversion driver writes while it works.
+#pragma once
+
+#include "app/conversion_job.h"
+#include "html/conversion_driver.h"
+
+#include <QDialog>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace quillon {
+
+class CGradientProgressCtrl;
+class TerminalProgress;
+
+// 1 while the worker shall run; cleared when the window ends.
+extern std::atomic<int> g_bRunThread;
+
+// How the program was started: the flags of -q, -m and -r, and whether anyone can see a window.
+struct RunMode {
+    bool exitAfterConverting = false; // -q
+    bool noWindow = false;            // -m: the window stays hidden and the driver's messages go to stderr
+    bool overwrite = false;           // -r
+    bool headless = false;            // no display: questions are answered alone and printed
+};
+
+// Exit codes of the program.
+inline constexpr int kExitConverted = 0; // every job was converted (or the user ended the program)
+inline constexpr int kExitUsage = 1;     // bad options or -h: the usage text was shown
+inline constexpr int kExitFailed = 2;    // at least one job was not converted
+
+class CConverterDlg : public QDialog, public ConversionWindow {
+    Q_OBJECT
+  public:
+    enum Answer { Yes, No, Cancel };
+
+    explicit CConverterDlg(RunMode mode = {}, QWidget* parent = nullptr);
+    ~CConverterDlg() override;
+
+    // The start-up of the window: bars, worker thread, output mode. False when the worker could not
+    // be started (the window then stays without one).
+    bool OnInitDialog();
+
+    // Appends a job to the queue; the worker takes it within 100 ms.
+    void AddJob(ConversionJob job);
+    int QueuedJobCount() override;
+
+    // The two buttons' actions as the user triggers them (questions included).
+    void OnPauseButton();
+    void OnCloseButton();
+    // Cancel without asking: the running file stops before its next page and the queue empties.
+    void CancelJobs();
+
+    // Ends the worker (at most 5000 ms) and the program with the given exit code.
+    void EndProgram(int exitCode);
+
+    // The driver's window (worker thread).
+    void SetDlgItemText(int control, const std::string& text) override;
+    void SetProgressPos(int control, int position) override;
+    void ShowDriverMessage(const std::string& text) override;
+    void WaitWhilePaused() override;
+    bool ConversionStopped() override;
+
+    // How many jobs ended without being converted (failed, skipped or cancelled).
+    int FailedJobs() const { return m_failedJobs; }
+
+  protected:
+    // The questions and notices of the worker and the buttons; the window asks the user, without a
+    // display they are printed and answered with the choice that loses nothing.
+    virtual Answer AskOverwrite(const std::string& outputPath);
+    // A new name for the output; nullopt when the user gives none.
+    virtual std::optional<std::string> AskSaveName(const std::string& pdfPath);
+    virtual bool AskYesNo(const std::string& question);
+    virtual void ShowNotice(const std::string& text);
+    virtual void OpenOutput(const std::string& indexPath);
+    // The conversion of one job; the driver by default.
+    virtual ConversionResult ConvertFile(const std::string& pdfPath, const std::string& outputPath);
+
+    void reject() override; // close box and Escape: the exit question
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    struct QueuedJob {
+        ConversionJob job;
+        std::uint64_t serial; // tells two jobs with the same texts apart
+    };
+
+    void ConversionThreadProc();
+    void ConvertFrontJob();
+    void ShowIdleState();
+    void SetConvertingButtons();
+    // Runs action on the window thread and waits for it (at once when called there).
+    void onWindowThread(const std::function<void()>& action);
+    bool windowHidden() const { return m_mode.noWindow || m_mode.headless; }
+    void printLine(const std::string& text);
+    QWidget* control(int number) const;
+
+    RunMode m_mode;
+
+    std::deque<QueuedJob> m_jobs;
+    std::mutex m_csJobs;
+    std::uint64_t m_nextSerial = 1;
+
+    std::thread m_hThread;
+    std::atomic<bool> m_workerEnded{false};
+    std::atomic<int> m_bCancel{0};
+    std::atomic<int> m_bPaused{0};
+    // Wakes the worker from a pause or its idle sleep.
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+
+    std::atomic<int> m_failedJobs{0};
+    bool m_idleShown = true;
+
+    QLineEdit* m_pdfName = nullptr;
+    QLabel* m_pdfSize = nullptr;
+    QLabel* m_version = nullptr;
+    QLabel* m_pages = nullptr;
+    QLabel* m_files = nullptr;
+    CGradientProgressCtrl* m_currentBar = nullptr;
+    CGradientProgressCtrl* m_totalBar = nullptr;
+    QPushButton* m_pauseButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QTimer* m_hideTimer = nullptr;
+    std::unique_ptr<TerminalProgress> m_terminal;
+};
+
+} // namespace quillon

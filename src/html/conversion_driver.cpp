@@ -1,0 +1,297 @@
+#include "html/conversion_driver.h"
+
+#include "html/bookmark_page.h"
+#include "html/font_classes.h"
+#include "html/page_html.h"
+#include "html/site_pages.h"
+#include "html/text_file.h"
+#include "platform/file_operations.h"
+#include "platform/path_split.h"
+#include "platform/program_dir.h"
+#include "platform/user_dirs.h"
+#include "settings/settings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+namespace quillon {
+
+std::atomic<int> g_convertType{0};
+
+namespace {
+
+constexpr int kRangeEnd = 100000;
+
+std::string format(const char* pattern, auto... values) {
+    const int size = std::snprintf(nullptr, 0, pattern, values...);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, values...);
+    return text;
+}
+
+// value with the given number of decimals, whatever locale the window toolkit has set.
+std::string decimals(double value, int digits) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits).ptr;
+    return std::string(text, end);
+}
+
+// "/out/Report/index.htm" gives "/out/Report"; a bare name gives the current folder.
+std::string outputFolderOf(const std::string& outputPath) {
+    const std::size_t slash = outputPath.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : outputPath.substr(0, slash);
+}
+
+std::string pageFileName(const std::string& outputPath, int number) {
+    const PathParts parts = splitPath(outputPath);
+    return parts.drive + parts.dir + format("pg_%04d", number) + parts.ext;
+}
+
+std::string pictureFileName(const std::string& pageFile) {
+    const PathParts parts = splitPath(pageFile);
+    return parts.drive + parts.dir + parts.name + ".jpg";
+}
+
+bool isWritableFolder(const std::string& folder) {
+    struct stat st{};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool readableFile(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+
+bool nonEmptyFile(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+struct PageRange {
+    int first = 1;
+    int last = kRangeEnd;
+    bool chosen = false; // the settings name a range (type 1)
+};
+
+// The one-page site's picture files, index page and folder go once its text has been copied next
+// to the folder. Only what the conversion wrote is removed: a folder that also holds other files
+// keeps them and stays.
+void removeOnePageFolder(const std::string& outputFolder, int pagesWritten) {
+    const std::string index = pathInFolder(outputFolder, "index.htm");
+    std::error_code error;
+    if (!std::filesystem::copy_file(index, outputFolder + ".htm", std::filesystem::copy_options::overwrite_existing,
+                                    error))
+        return; // without the copy the pictures and the page are all there is: keep them
+    for (int number = 1; number <= pagesWritten; ++number)
+        ::unlink(pictureFileName(pageFileName(index, number)).c_str());
+    ::unlink(index.c_str());
+    ::rmdir(outputFolder.c_str());
+}
+
+} // namespace
+
+std::string NotOpenedMessage(const std::string& pdfPath) {
+    return "Informationen können nicht aus der Datei '" + pdfPath +
+           "' extrahiert werden, Möglicherweise ist die Datei verschlüsselt, Bitte kontrollieren Sie die PDF-Datei.";
+}
+
+std::string RangeBeyondDocumentMessage(const std::string& pdfPath, int pageCount) {
+    return "Die Datei '" + pdfPath + "' enthält nur " + std::to_string(pageCount) +
+           " Seiten, Bitte korrigieren Sie die Seitenabfolge unter Datei > Einstellungen > Allgemein und versuchen "
+           "es dann erneut.";
+}
+
+std::string OutputFolderMessage(const std::string& outputFolder) {
+    return "Der Ausgabeordner '" + outputFolder +
+           "' kann nicht angelegt oder beschrieben werden, Bitte kontrollieren Sie den Pfad und die Zugriffsrechte.";
+}
+
+std::string PageNotWrittenMessage(const std::string& pageFile) {
+    return "Die Datei '" + pageFile +
+           "' konnte nicht vollständig geschrieben werden, Möglicherweise ist der Datenträger voll. Die "
+           "Konvertierung dieser Datei wurde abgebrochen.";
+}
+
+std::string PictureNotWrittenMessage(const std::string& pictureFile) {
+    return "Das Bild '" + pictureFile +
+           "' konnte nicht geschrieben werden, Möglicherweise ist der Datenträger voll oder die Seite zu groß.";
+}
+
+std::string FileSizeText(long long bytes) {
+    const long long kilobytes = bytes / 1024;
+    if (kilobytes < 1024)
+        return std::to_string(bytes) + "<" + decimals(static_cast<double>(bytes) / 1024, 2) + "K>";
+    return std::to_string(bytes) + "<" + decimals(static_cast<double>(bytes) / 1024 / 1024, 2) + "M>";
+}
+
+int ConvertPage(DocumentHandle* handle, int first, PageObject* page, const std::string& outputPath) {
+    const std::string pageFile = pageFileName(outputPath, page->pageNumber - first + 1);
+    PageLinkList* links = settings::read(settings::EnableLinks) ? PDF_GetPageHtmLink(handle, page->pageNumber) : nullptr;
+    const int result = PDF_ConvertToHtmlFile(page, links, pageFile.c_str());
+    if (links)
+        PDF_DestroyHtmLink(links);
+    return result;
+}
+
+ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPath, const std::string& outputPath) {
+    g_bOneHtmlPage = settings::read(settings::GenerateInOneHtmlPage);
+    const bool onePage = g_bOneHtmlPage;
+    const bool htmlMode = g_convertType == 0;
+
+    const std::string title = splitPath(pdfPath).name;
+    window.SetDlgItemText(kPdfNameField, pdfPath);
+    struct stat st{};
+    window.SetDlgItemText(kPdfSizeField, ::stat(pdfPath.c_str(), &st) == 0 ? FileSizeText(st.st_size) : "");
+    const int zoom = settings::read(settings::Zoom);
+
+    // A folder, a missing or an unreadable file is told before anything is made for it: a folder
+    // given as input would otherwise get the site's support files.
+    if (!readableFile(pdfPath)) {
+        window.ShowDriverMessage(NotOpenedMessage(pdfPath));
+        return ConversionResult::NotOpened;
+    }
+
+    const std::string outputFolder = outputFolderOf(outputPath);
+    if (htmlMode) {
+        makeDirectories(outputFolder, 0777);
+        // Going on into a folder that cannot take the pages would only pretend to convert.
+        if (!isWritableFolder(outputFolder)) {
+            window.ShowDriverMessage(OutputFolderMessage(outputFolder));
+            return ConversionResult::OutputFailed;
+        }
+        if (!onePage)
+            copyMatchingFiles(programDirectory(), {"pg_*.gif", "pg_*.htm"}, outputFolder);
+    }
+
+    PageRange range;
+    range.chosen = settings::read(settings::PageRangeType) == 1;
+    if (range.chosen) {
+        range.first = settings::read(settings::PageFrom);
+        range.last = settings::read(settings::PageTo);
+        if (range.first > range.last || range.first < 0 || range.last < 0) {
+            window.ShowDriverMessage(kRangeMalformedMessage);
+            return ConversionResult::RangeRefused;
+        }
+    }
+
+    const std::string ownerPassword = settings::read(settings::OwnerPassword);
+    const std::string userPassword = settings::read(settings::UserPassword);
+    DocumentHandle* handle = PDF_Open(pdfPath.c_str(), ownerPassword.c_str(), userPassword.c_str(), zoom);
+    if (!handle) {
+        window.ShowDriverMessage(NotOpenedMessage(pdfPath));
+        window.SetProgressPos(kCurrentBar, 0);
+        return ConversionResult::NotOpened;
+    }
+
+    const int count = PDF_GetPageCount(handle);
+    if (range.chosen) {
+        range.first = std::max(range.first, 1);
+        range.last = std::min(range.last, count);
+    } else {
+        range.first = 1;
+        range.last = count;
+    }
+    if (range.last < range.first) {
+        window.ShowDriverMessage(RangeBeyondDocumentMessage(pdfPath, count));
+        PDF_Close(handle);
+        return ConversionResult::RangeRefused;
+    }
+    const int first = range.first;
+    const int last = range.last;
+
+    if (htmlMode) {
+        WriteFramesetIndex(outputFolder, title, first, last);
+        AppendHomeLink(outputFolder);
+        WriteBookmarkPage(handle, outputFolder, title, first, last);
+    }
+    if (onePage)
+        ::unlink(outputPath.c_str());
+
+    g_pageTop = 0;
+    g_fontClasses.clear();
+
+    ConversionResult result = ConversionResult::Converted;
+    int pagesWritten = 0;
+    bool pictureMissing = false;
+    const long long pagesInRange = static_cast<long long>(last) - first + 1;
+    for (int p = first; p <= last; ++p) {
+        window.WaitWhilePaused();
+        if (window.ConversionStopped()) {
+            result = ConversionResult::Cancelled;
+            break;
+        }
+        const int jobs = window.QueuedJobCount();
+        window.SetDlgItemText(kFilesField, std::to_string(jobs) + " Dateien");
+        window.SetProgressPos(kTotalBar, 99 / std::max(jobs, 1));
+        const long long position = p - first + 1;
+        window.SetDlgItemText(kPagesField, "Seite " + std::to_string(position) + " von " + std::to_string(pagesInRange));
+        window.SetProgressPos(kCurrentBar, static_cast<int>((position * 100 - 1) / pagesInRange));
+
+        if (htmlMode) {
+            PageObject* page = PDF_GetPageObject(handle, p);
+            if (!page)
+                continue; // a page the engine cannot display is left out; the next one follows
+            window.SetDlgItemText(kVersionField, "%PDF-" + decimals(page->pdfVersion, 1));
+            if (window.ConversionStopped()) {
+                PDF_DestroyPageObject(page);
+                result = ConversionResult::Cancelled;
+                break;
+            }
+            const int written = ConvertPage(handle, first, page, outputPath);
+            PDF_DestroyPageObject(page);
+            const std::string pageFile = pageFileName(outputPath, static_cast<int>(position));
+            if (written != 1) {
+                // The disk is full or the folder was taken away: the next pages would fail alike.
+                window.ShowDriverMessage(
+                    PageNotWrittenMessage(onePage ? pathInFolder(outputFolder, "index.htm") : pageFile));
+                result = ConversionResult::OutputFailed;
+                break;
+            }
+            ++pagesWritten;
+            // The encoder reports nothing; a missing picture is told once per file, and the pages
+            // go on, as a page too large for a picture still has its text.
+            const std::string pictureFile = pictureFileName(pageFile);
+            if (!pictureMissing && !nonEmptyFile(pictureFile)) {
+                pictureMissing = true;
+                window.ShowDriverMessage(PictureNotWrittenMessage(pictureFile));
+            }
+        } else {
+            const std::string bitmapFile = format("%s_%03d.bmp", pdfPath.c_str(), p);
+            GlobalMemory* bitmap = PDF_GetPageBmp(handle, p);
+            if (!bitmap)
+                continue;
+            if (window.ConversionStopped()) {
+                PDF_DestroyPageBmp(bitmap);
+                result = ConversionResult::Cancelled;
+                break;
+            }
+            const bool written = PDF_WriteToBMPFile(bitmap, bitmapFile.c_str()) == 1 && nonEmptyFile(bitmapFile);
+            PDF_DestroyPageBmp(bitmap);
+            if (!written) {
+                window.ShowDriverMessage(PageNotWrittenMessage(bitmapFile));
+                result = ConversionResult::OutputFailed;
+                break;
+            }
+        }
+    }
+    PDF_Close(handle);
+    window.SetProgressPos(kCurrentBar, 0);
+    if (pictureMissing && result == ConversionResult::Converted)
+        result = ConversionResult::OutputFailed;
+
+    if (onePage && htmlMode) {
+        trashMatchingFiles(outputFolder, "pg_*.htm");
+        if (settings::read(settings::RemovePics))
+            removeOnePageFolder(outputFolder, pagesWritten);
+    }
+    return result;
+}
+
+} // namespace quillon
