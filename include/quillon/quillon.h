@@ -255,6 +255,37 @@ QUILLON_API PageLinkList* PDF_GetPageHtmLink(DocumentHandle* handle, int page);
 /* Frees a link list with all its links. Does nothing for null. */
 QUILLON_API void PDF_DestroyHtmLink(PageLinkList* list);
 
+/* ---- Writing pages ---------------------------------------------------------------------------- */
+
+/*
+ * Turns a page object into its HTML page htmlPath (e.g. /out/pg_0003.htm) and its background
+ * picture beside it (/out/pg_0003.jpg): everything but the horizontal text is drawn into a
+ * picture in the background colour, saved as a BMP file, encoded by the "jpeg" program of the
+ * library's folder and the BMP file deleted; the page shows the picture with links (may be null)
+ * as an image map and the horizontal text on top. Text, names and link targets from the PDF are
+ * escaped; a link that would run script is left out. The page object keeps only its text runs.
+ * Returns 1 when the page was written (a missing picture, for lack of memory or of the encoder,
+ * does not count), 0 when the HTML file could not be written, -1 when page or htmlPath is null.
+ */
+QUILLON_API int PDF_ConvertToHtmlFile(PageObject* page, const PageLinkList* links, const char* htmlPath);
+
+/*
+ * Writes a packed bitmap (as PDF_GetPageBmp returns it) as the BMP file path, and stores the size
+ * of its pixels into its header. The caller still owns the bitmap.
+ * Returns 1 when the bitmap was taken, also when the file could not be made; 0 when bitmap or path
+ * is null, path is empty, or the block holds an old core header or fewer bytes than its header
+ * describes.
+ */
+QUILLON_API int PDF_WriteToBMPFile(GlobalMemory* bitmap, const char* path);
+
+/*
+ * Writes the text runs, lines and polygons of a page object as the SVG file path, in the 8-bit
+ * code page of written pages. The page object is not changed.
+ * Returns 1 when the file was written, 0 when page or path is null, path is empty, or the file
+ * could not be written.
+ */
+QUILLON_API int PDF_WriteToSVGFile(const PageObject* page, const char* path);
+
 #ifdef __cplusplus
 }
 #endif

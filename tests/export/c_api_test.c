@@ -69,5 +69,17 @@ int main(int argc, char** argv) {
     PDF_Close(missing);
     if (argc > 1)
         failures += displayFirstPage(argv[1]);
+    if (PDF_ConvertToHtmlFile(NULL, NULL, "/nonexistent/pg_0001.htm") != -1) {
+        puts("PDF_ConvertToHtmlFile(NULL) is not -1");
+        ++failures;
+    }
+    if (PDF_WriteToBMPFile(NULL, "/nonexistent/page.bmp") != 0) {
+        puts("PDF_WriteToBMPFile(NULL) is not 0");
+        ++failures;
+    }
+    if (PDF_WriteToSVGFile(NULL, "/nonexistent/page.svg") != 0) {
+        puts("PDF_WriteToSVGFile(NULL) is not 0");
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }
