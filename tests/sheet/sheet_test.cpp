@@ -178,9 +178,13 @@ void SheetTest::sheetHasSixPagesInOrder() {
 }
 
 void SheetTest::okAtOnceWritesOnlyTheGeneralPage() {
-    openSheet();
-    pressOk();
-    QCOMPARE(m_sheet->result(), int(QDialog::Accepted));
+    // Run modally, as the settings command runs it.
+    m_sheet = makeSettingsSheet();
+    whenDialogOpens([this](QWidget* dialog) {
+        QCOMPARE(dialog, m_sheet.get());
+        pressOk();
+    });
+    QCOMPARE(m_sheet->exec(), int(QDialog::Accepted));
     QCOMPARE(test::readFile(profilePath()), crlf("[PageRangeType]\nType=0\n"
                                                  "[PageRange]\nFrom=1\nTo=100000\n"
                                                  "[ZoomRatio]\nZoom=100\n"
