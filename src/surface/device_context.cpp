@@ -4,6 +4,7 @@
 
 #include "surface/dib_bitmap.h"
 #include "surface/dib_format.h"
+#include "surface/utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,43 +117,6 @@ cairo_pattern_t* hatchPattern(ColorRef color) {
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     return pattern;
-}
-
-// Code points of UTF-16 text; unpaired surrogates become U+FFFD.
-std::vector<char32_t> codePoints(const std::uint16_t* text, int length) {
-    std::vector<char32_t> out;
-    for (int i = 0; i < length; ++i) {
-        const char32_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            out.push_back(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            out.push_back(0xFFFD);
-        } else {
-            out.push_back(u);
-        }
-    }
-    return out;
-}
-
-std::string utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += char(0xC0 | c >> 6);
-        s += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += char(0xE0 | c >> 12);
-        s += char(0x80 | (c >> 6 & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xF0 | c >> 18);
-        s += char(0x80 | (c >> 12 & 0x3F));
-        s += char(0x80 | (c >> 6 & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
-    return s;
 }
 
 // Characters that a vertical face draws upright: East Asian scripts, their punctuation and the
@@ -307,8 +271,9 @@ void DeviceContext::AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* te
     // handed to the rasterizer, whose fixed-point range such positions would exceed.
     const double reach = 4 * (m_font->ascent() + m_font->descent()) + 64;
     const double right = m_bitmap.GetWidth() + reach, bottom = m_bitmap.GetHeight() + reach;
-    for (char32_t c : codePoints(text, length)) {
-        const std::string bytes = utf8(c);
+    for (char32_t c : CodePoints(text, length)) {
+        std::string bytes;
+        AppendUtf8(bytes, c);
         const bool upright = m_font->vertical() && drawnUpright(c);
         cairo_scaled_font_t* glyphFont = m_font->GlyphFont(c, upright);
         cairo_glyph_t* glyphs = nullptr;

@@ -73,11 +73,16 @@ class DeviceContext {
 
     // Stretches the source rectangle of a device-independent bitmap (bits in the format of
     // info's header and colour table) onto the destination rectangle with the stretch mode's
-    // nearest-pixel sampling. Only SRCCOPY is offered. Returns the number of rows drawn.
+    // nearest-pixel sampling. Only SRCCOPY is offered. Returns the number of rows drawn (0 when the
+    // header, the rectangles or the raster operation cannot be used).
     int StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                       int srcHeight, const void* bits, const BitmapInfo& info, int usage, std::uint32_t rop);
 
-    // Stretches a source context's rectangle onto this one with SRCCOPY, SRCINVERT or SRCAND.
+    // Stretches a source context's rectangle onto this one with SRCCOPY, SRCINVERT or SRCAND,
+    // sampling the nearest pixel (the only stretch mode offered). Bitmaps whose header says one
+    // bit per pixel act as monochrome: colour copied into them becomes white where it equals the
+    // source context's background colour, black elsewhere; copied out of them, white becomes this
+    // context's background colour and black its text colour.
     bool StretchBlt(int xDest, int yDest, int destWidth, int destHeight, const DeviceContext& source,
                     int xSrc, int ySrc, int srcWidth, int srcHeight, std::uint32_t rop);
 

@@ -1,5 +1,6 @@
 // Recording: with a current page object every drawing call gives exactly one element (or none)
 // and paints nothing; the records hold what the calls gave.
+#include "surface/page_object_text.h"
 #include "surface/text_request.h"
 #include "surface_fixture.h"
 
@@ -256,6 +257,32 @@ TEST_F(RecordingTest, ManyElementsKeepTheirOrder) {
     ASSERT_EQ(page->elementCount, 1000);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(page->elements[i]->line->x1, i);
+}
+
+TEST_F(RecordingTest, PageObjectReadsAsOneLinePerElement) {
+    page->width = 200;
+    page->height = 100;
+    page->pageNumber = 2;
+    page->pageCount = 5;
+    page->zoom = 72;
+    const Region clip(Rect{0, 0, 50, 60});
+    RecordClip(&clip);
+    DrawLine(1, 2, 3, 4, 5, RGB(0x10, 0x20, 0x30), PS_DASH);
+    const std::vector<Point> points{{0, 0}, {10, 0}, {0, 10}};
+    FillPolygon(points.data(), 3, 0, WINDING, 1, RGB(255, 0, 0));
+    text(u"a\"\u00e9\U0001F600", "Liberation Sans", 0, 0, 0, 10, 12);
+    const std::uint8_t bits[4] = {0x80, 0, 0, 0};
+    DrawImage(1, RGB(0, 0, 255), 1, 1, bits, 7, 8, 9, 10, nullptr);
+    RecordClip(nullptr);
+    EXPECT_EQ(DescribePageObject(*page),
+              "page 200x100 2/5 zoom 72\n"
+              "clip 0,0,50,60\n"
+              "line 1 2 3 4 width 5 color 102030 style 1\n"
+              "polygon rule 2 color ff0000 points 0,0 10,0 0,10\n"
+              "text 10 50 angle 0 face \"Liberation Sans\" size 10x12 bold 0 italic 0 color 010203 "
+              "\"a\\u0022\u00e9\U0001F600\"\n"
+              "image 7 8 9x10 from 1x1x1 color 0000ff\n"
+              "clip none\n");
 }
 
 TEST(TextPreparation, FontWidthIsHalfTheAdvanceOnlyWhenItDiffersEnoughFromTheHeight) {
