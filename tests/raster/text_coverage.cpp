@@ -1,11 +1,11 @@
 // Checks text drawing against an independent text extractor on real documents: for each page,
-// how many of the words pdftotext finds appear in the page's recorded text runs. A word not found
+// how many of the words pdftotext finds appear in the text runs of the page object that
+// PDF_GetPageObject returns. A word not found
 // as it stands is looked up again by its letters and digits only, accents folded away, on both
 // sides, and counted apart: the extractor composes letters with separately drawn accents and may
 // glue neighbouring pieces of a table into one word.
 // Usage: text_coverage file.pdf page...   (one line per page with the words not found)
-#include "raster/text_display.h"
-
+#include "quillon/quillon.h"
 #include "support/test_env.h"
 
 #include <iconv.h>
@@ -51,17 +51,22 @@ void appendNormalised(std::string& out, char32_t c) {
         appendUtf8(out, c);
 }
 
-std::string runsText(const quillon::test::DisplayedText& shown) {
+// The text of every text run of the page, in drawing order; empty when the page cannot be shown.
+std::string runsText(DocumentHandle* doc, int page) {
     std::string text;
-    for (const auto& glyph : shown.glyphs) {
-        const std::u16string& units = glyph.text;
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            char32_t c = units[i];
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size())
-                c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    PageObject* shown = PDF_GetPageObject(doc, page);
+    if (!shown)
+        return text;
+    for (int e = 0; e < shown->elementCount; ++e) {
+        const TextRun* run = shown->elements[e]->kind == ELEMENT_TEXT ? shown->elements[e]->text : nullptr;
+        for (int i = 0; run && i < run->length; ++i) {
+            char32_t c = run->text[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < run->length)
+                c = 0x10000 + ((c - 0xD800) << 10) + (run->text[++i] - 0xDC00);
             appendNormalised(text, c);
         }
     }
+    PDF_DestroyPageObject(shown);
     return text;
 }
 
@@ -150,10 +155,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string pdf = argv[1];
+    DocumentHandle* doc = PDF_Open(pdf.c_str(), nullptr, nullptr, 72);
+    if (!doc) {
+        std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
+        return 2;
+    }
     int allWords = 0, allFound = 0, allFolded = 0;
     for (int a = 2; a < argc; ++a) {
         const int page = std::atoi(argv[a]);
-        const std::string text = runsText(quillon::test::displayText(pdf, page, 72));
+        const std::string text = runsText(doc, page);
         const std::vector<std::string> words = extractorWords(pdf, page);
         const std::string textSkeleton = skeleton(text);
         int found = 0, folded = 0;
@@ -175,6 +185,7 @@ int main(int argc, char** argv) {
         std::printf("page %d: %d of %zu words found, %d more by letters only%s%s\n", page, found,
                     words.size(), folded, missing.empty() ? "" : "; missing:", missing.c_str());
     }
+    PDF_Close(doc);
     std::printf("total: %d of %d words found, %d more by letters only, %d missing\n", allFound, allWords,
                 allFolded, allWords - allFound - allFolded);
     return allFound + allFolded == allWords ? 0 : 1;
