@@ -125,7 +125,9 @@ CConverterDlg::CConverterDlg(RunMode mode, QWidget* parent)
     }
 }
 
-CConverterDlg::~CConverterDlg() {
+CConverterDlg::~CConverterDlg() { StopWorker(); }
+
+void CConverterDlg::StopWorker() {
     g_bRunThread = 0;
     m_wake.notify_all();
     if (m_hThread.joinable()) {

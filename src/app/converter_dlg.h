@@ -66,6 +66,9 @@ class CConverterDlg : public QDialog, public ConversionWindow {
 
     // Ends the worker (at most 5000 ms) and the program with the given exit code.
     void EndProgram(int exitCode);
+    // Tells the worker to end and waits for it, at most 5000 ms; a worker that does not end by then
+    // ends the process. A class that overrides the worker's calls stops it in its own destructor.
+    void StopWorker();
 
     // The driver's window (worker thread).
     void SetDlgItemText(int control, const std::string& text) override;

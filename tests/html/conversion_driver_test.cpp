@@ -1,0 +1,166 @@
+#include "html/conversion_driver.h"
+
+#include "settings/settings.h"
+#include "support/pdf_writer.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the driver shows, one line per call, and stops the conversion when asked to.
+class RecordingWindow final : public ConversionWindow {
+  public:
+    std::vector<std::string> calls;
+    std::vector<std::string> messages;
+    std::function<bool(const std::string&)> stopAfter = [](const std::string&) { return false; };
+    bool stopped = false;
+
+    void SetDlgItemText(int control, const std::string& text) override {
+        calls.push_back(std::to_string(control) + " " + text);
+        stopped = stopped || stopAfter(text);
+    }
+    void SetProgressPos(int control, int position) override {
+        calls.push_back(std::to_string(control) + " @" + std::to_string(position));
+    }
+    void ShowDriverMessage(const std::string& text) override { messages.push_back(text); }
+    void WaitWhilePaused() override {}
+    bool ConversionStopped() override { return stopped; }
+    int QueuedJobCount() override { return 2; }
+
+    std::vector<std::string> callsOf(int control) const {
+        std::vector<std::string> found;
+        for (const auto& call : calls) {
+            if (call.starts_with(std::to_string(control) + " "))
+                found.push_back(call.substr(5));
+        }
+        return found;
+    }
+};
+
+class Driver : public ::testing::Test {
+  protected:
+    test::IsolatedUser user;
+    test::TempDir work;
+    test::ScopedEnv trash{"XDG_DATA_HOME", work.file("data")};
+
+    void SetUp() override {
+        fs::copy_file(QUILLON_JPEG_PROGRAM, user.programHome() + "/jpeg");
+        g_convertType = 0;
+    }
+    void TearDown() override { g_convertType = 0; }
+
+    std::string pdf(int pages) {
+        test::writeFile(work.file("Report.pdf"), test::makeTextPdf(pages));
+        return work.file("Report.pdf");
+    }
+    static std::string page(const std::string& folder, int number, const char* extension) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/pg_%04d.%s", number, extension);
+        return folder + name;
+    }
+};
+
+TEST_F(Driver, ShowsThePagesOfTheRangeAndWritesThemFromOne) {
+    settings::write(settings::PageRangeType, 1);
+    settings::write(settings::PageFrom, 3);
+    settings::write(settings::PageTo, 5);
+    const std::string input = pdf(12);
+    RecordingWindow window;
+    EXPECT_EQ(ConvertFile(window, input, work.file("out/index.htm")), ConversionResult::Converted);
+
+    for (int number = 1; number <= 3; ++number)
+        EXPECT_TRUE(fs::exists(page(work.file("out"), number, "jpg"))) << number;
+    EXPECT_FALSE(fs::exists(page(work.file("out"), 4, "htm")));
+    EXPECT_EQ(window.callsOf(kPdfNameField), std::vector<std::string>{input});
+    EXPECT_EQ(window.callsOf(kPdfSizeField), std::vector<std::string>{FileSizeText(fs::file_size(input))});
+    EXPECT_EQ(window.callsOf(kPagesField), (std::vector<std::string>{"Seite 1 von 3", "Seite 2 von 3", "Seite 3 von 3"}));
+    EXPECT_EQ(window.callsOf(kFilesField), (std::vector<std::string>{"2 Dateien", "2 Dateien", "2 Dateien"}));
+    EXPECT_EQ(window.callsOf(kVersionField), (std::vector<std::string>{"%PDF-1.4", "%PDF-1.4", "%PDF-1.4"}));
+    EXPECT_EQ(window.callsOf(kCurrentBar), (std::vector<std::string>{"@33", "@66", "@99", "@0"}));
+    EXPECT_EQ(window.callsOf(kTotalBar), (std::vector<std::string>{"@49", "@49", "@49"}));
+    EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(Driver, RefusedRangesAndUnreadableFilesAreTold) {
+    const std::string input = pdf(12);
+    struct Case {
+        int type, from, to;
+        ConversionResult result;
+        std::string message;
+    };
+    const Case cases[] = {
+        {1, 5, 3, ConversionResult::RangeRefused, kRangeMalformedMessage},
+        {1, -1, 3, ConversionResult::RangeRefused, kRangeMalformedMessage},
+        {1, 20, 30, ConversionResult::RangeRefused, RangeBeyondDocumentMessage(input, 12)},
+        {0, 20, 30, ConversionResult::Converted, ""}, // without range type 1 the bounds do not count
+    };
+    for (const auto& c : cases) {
+        settings::write(settings::PageRangeType, c.type);
+        settings::write(settings::PageFrom, c.from);
+        settings::write(settings::PageTo, c.to);
+        RecordingWindow window;
+        const std::string output = work.file("r" + std::to_string(c.from) + "/index.htm");
+        EXPECT_EQ(ConvertFile(window, input, output), c.result) << c.from << ".." << c.to;
+        EXPECT_EQ(window.messages, c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
+        EXPECT_EQ(fs::exists(output), c.message.empty()) << "the site pages come after the range is settled";
+    }
+    RecordingWindow window;
+    EXPECT_EQ(ConvertFile(window, work.file("none.pdf"), work.file("none/index.htm")), ConversionResult::NotOpened);
+    EXPECT_EQ(window.messages, std::vector{NotOpenedMessage(work.file("none.pdf"))});
+    EXPECT_EQ(window.messages[0],
+              "Informationen können nicht aus der Datei '" + work.file("none.pdf") +
+                  "' extrahiert werden, Möglicherweise ist die Datei verschlüsselt, Bitte kontrollieren Sie die "
+                  "PDF-Datei.");
+    EXPECT_EQ(HandledResult(ConversionResult::NotOpened), 1);
+    EXPECT_EQ(HandledResult(ConversionResult::RangeRefused), 0);
+}
+
+TEST_F(Driver, CancelStopsBeforeTheNextPageIsConverted) {
+    const std::string input = pdf(10);
+    RecordingWindow window;
+    window.stopAfter = [](const std::string& text) { return text == "Seite 4 von 10"; };
+    EXPECT_EQ(ConvertFile(window, input, work.file("out/index.htm")), ConversionResult::Cancelled);
+    // The cancel came while page 4 was being displayed: pages 1 to 3 stay, page 4 is not written.
+    EXPECT_TRUE(fs::exists(page(work.file("out"), 3, "htm")));
+    EXPECT_FALSE(fs::exists(page(work.file("out"), 4, "htm")));
+    EXPECT_EQ(window.callsOf(kCurrentBar).back(), "@0");
+}
+
+TEST_F(Driver, BitmapModeWritesNumberedBitmapsBesideThePdf) {
+    g_convertType = 1;
+    const std::string input = pdf(3);
+    RecordingWindow window;
+    EXPECT_EQ(ConvertFile(window, input, work.file("out/index.htm")), ConversionResult::Converted);
+    for (const char* name : {"Report.pdf_001.bmp", "Report.pdf_002.bmp", "Report.pdf_003.bmp"}) {
+        const std::string bitmap = test::readFile(work.file(name));
+        EXPECT_EQ(bitmap.substr(0, 2), "BM") << name;
+    }
+    EXPECT_FALSE(fs::exists(work.file("Report.pdf_004.bmp")));
+    EXPECT_FALSE(fs::exists(work.file("out"))) << "no folder and no site page in bitmap mode";
+    EXPECT_TRUE(window.callsOf(kVersionField).empty());
+    EXPECT_EQ(window.callsOf(kPagesField).back(), "Seite 3 von 3");
+}
+
+TEST(FileSizeText, KilobytesUpToOneMegabyte) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0<0.00K>"},
+        {1536, "1536<1.50K>"},
+        {2048, "2048<2.00K>"},
+        {1048575, "1048575<1024.00K>"},
+        {1048576, "1048576<1.00M>"},
+        {3 * 1048576LL, "3145728<3.00M>"},
+        {5000000000LL, "5000000000<4768.37M>"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(FileSizeText(bytes), text);
+}
+
+} // namespace
+} // namespace quillon
