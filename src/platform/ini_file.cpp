@@ -232,9 +232,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key,
     } else if (where.section) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(where.sectionEnd), entry);
     } else {
-        std::string header(1, '['); // built step by step: g++ 12 warns falsely on "[" + string at -O3
-        header.append(section).append("]");
-        lines.push_back(std::move(header));
+        lines.push_back("[" + std::string(section) + "]");
         lines.push_back(entry);
     }
     return replaceFile(m_path, lines);
