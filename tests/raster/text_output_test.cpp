@@ -1,6 +1,9 @@
 // Text drawing from fixture PDFs: what the drawing surface records for each glyph the engine reports.
 #include "raster/text_display.h"
 
+#include "raster/rendered_page.h"
+#include "surface/drawing_surface.h"
+
 #include "support/pdf_writer.h"
 #include "support/test_env.h"
 
@@ -320,6 +323,57 @@ TEST_F(TextOutputTest, Type3GlyphsArriveAsText) {
     EXPECT_EQ(shown.glyphs[1].text, u"B");
     EXPECT_EQ(shown.glyphs[0].fontHeight, 12);
     EXPECT_EQ(shown.glyphs[1].x - shown.glyphs[0].x, 12);
+}
+
+TEST_F(TextOutputTest, TheDocumentDeviceGivesTheSameGlyphRequests) {
+    // The document's own device forwards fonts, glyphs, marked content and the cross-reference
+    // table: a page that needs all of them comes out as it does on the text-only device.
+    PdfWriter pdf;
+    const int toUnicode = pdf.addStream(cmap("<00> <FF>", "1 beginbfchar <41> <FF21> endbfchar"));
+    const int fullWidth = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Plain /ToUnicode " +
+                                  std::to_string(toUnicode) + " 0 R >>");
+    const int cid = addCidFont(pdf, "ABCDEF+Arial,Bold", "/WinCharSet 128");
+    const int glyph = pdf.addStream("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f");
+    const int type3 =
+        pdf.add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 "
+                "0.001 0 0] /CharProcs << /A " +
+                std::to_string(glyph) +
+                " 0 R >> /Encoding << /Type /Encoding /Differences [65 /A] >> "
+                "/FirstChar 65 /LastChar 65 /Widths [1000] /Resources << >> >>");
+    const std::string file = test::onePagePdf(
+        pdf,
+        "<< /F1 " + std::to_string(fullWidth) + " 0 R /F2 " + std::to_string(cid) + " 0 R /F3 " +
+            std::to_string(type3) + " 0 R /F4 " + std::to_string(pdf.add(kHelvetica)) + " 0 R >>",
+        "BT /F1 16 Tf 100 700 Td (A) Tj /PointText << /Vertical 1 >> BDC (A) Tj EMC (A) Tj ET\n"
+        "BT /F3 12 Tf 100 600 Td (AA) Tj ET\n"
+        "BT 0 0 1 rg /F4 1 Tf 0 12 -12 0 300 400 Tm (Up) Tj 3 Tr (Hidden) Tj 0 Tr ET\n"
+        "BT /F4 1 Tf 12 0 4 12 100 300 Tm (Slanted) Tj ET\n"
+        "BT /F2 12 Tf 100.7 500.3 Td <00410042> Tj ET");
+    const DisplayedText expected = test::displayPdfText(file, 1, 144);
+    ASSERT_EQ(expected.glyphs.size(), 16u);
+    EXPECT_EQ(expected.charSet, 128u);
+
+    test::RenderedDocument document(file);
+    SetCharSet(0);
+    const auto runs = test::elementsOf(document.record(1, 144), ELEMENT_TEXT);
+    EXPECT_EQ(PageBitmap().GetCharSet(), 128u);
+    ASSERT_EQ(runs.size(), expected.glyphs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TextRun& run = *runs[i]->text;
+        const test::RecordedGlyph& want = expected.glyphs[i];
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(run.text), std::size_t(run.length)),
+                  want.text)
+            << i;
+        EXPECT_EQ(run.faceName, want.face) << i;
+        EXPECT_EQ(run.x, want.x) << i;
+        EXPECT_EQ(run.y, want.y) << i;
+        EXPECT_EQ(run.fontWidth, want.fontWidth) << i;
+        EXPECT_EQ(run.fontHeight, want.fontHeight) << i;
+        EXPECT_EQ(run.bold, want.bold) << i;
+        EXPECT_EQ(run.italic, want.italic) << i;
+        EXPECT_EQ(run.angle, want.angle) << i;
+        EXPECT_EQ(run.color, want.color) << i;
+    }
 }
 
 } // namespace
