@@ -40,7 +40,10 @@ std::string moduleFileName() {
 std::string programDirectory() {
     if (const char* home = std::getenv("QUILLON_HOME"); home && *home)
         return withTrailingSlash(home);
-    const PathParts parts = splitPath(moduleFileName());
+    // The module stays where it was loaded from; asking the system again for every file beside
+    // the program (config.ini is read for every glyph) would cost more than the reading itself.
+    static const std::string module = moduleFileName();
+    const PathParts parts = splitPath(module);
     return withTrailingSlash(parts.drive + parts.dir);
 }
 

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <optional>
 
 namespace quillon {
 
@@ -191,6 +194,88 @@ bool hasChar(const Font::Face& face, char32_t c) {
     return !face.charset || FcCharSetHasChar(face.charset, c);
 }
 
+// What a font request resolves to: the request as fontconfig completed it, the installed face it
+// matched and that face's design metrics.
+struct MatchedFont {
+    PatternPtr request;
+    PatternPtr match;
+    FaceMetrics metrics;
+};
+
+// Matching costs fontconfig far more than drawing the glyph a font is made for, and the rasterizer
+// makes one font per glyph from the same few requests: each request is matched once per process.
+// Fonts take their own references to the patterns, so the cache may be emptied at any time.
+class MatchCache {
+  public:
+    // The match for (face, weight, slant, lang), with references of the caller's own; nullopt when
+    // fontconfig finds none.
+    std::optional<MatchedFont> find(const char* face, int weight, int slant, const char* lang) {
+        std::string key = face;
+        key += '\0' + std::to_string(weight) + '\0' + std::to_string(slant) + '\0' + (lang ? lang : "");
+        std::lock_guard lock(m_lock);
+        auto known = m_matches.find(key);
+        if (known == m_matches.end()) {
+            if (m_matches.size() >= kMaxEntries)
+                m_matches.clear();
+            MatchedFont matched;
+            if (!makeMatch(face, weight, slant, lang, matched))
+                return std::nullopt;
+            known = m_matches.emplace(std::move(key), std::move(matched)).first;
+        }
+        return MatchedFont{share(known->second.request.get()), share(known->second.match.get()),
+                           known->second.metrics};
+    }
+
+    void clear() {
+        std::lock_guard lock(m_lock);
+        m_matches.clear();
+    }
+
+  private:
+    static constexpr std::size_t kMaxEntries = 1024;
+
+    static PatternPtr share(FcPattern* pattern) {
+        FcPatternReference(pattern);
+        return PatternPtr(pattern);
+    }
+
+    static bool makeMatch(const char* face, int weight, int slant, const char* lang, MatchedFont& matched) {
+        PatternPtr pattern(FcPatternCreate());
+        if (!pattern)
+            return false;
+        if (face[0])
+            FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
+        FcPatternAddInteger(pattern.get(), FC_WEIGHT, weight);
+        FcPatternAddInteger(pattern.get(), FC_SLANT, slant);
+        FcPatternAddBool(pattern.get(), FC_ANTIALIAS, FcFalse);
+        FcPatternAddBool(pattern.get(), FC_HINTING, FcFalse);
+        if (lang)
+            FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+        if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+            return false;
+        FcDefaultSubstitute(pattern.get());
+        FcResult result;
+        PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+        if (!match)
+            return false;
+        const auto probeFace = cairoFace(match.get(), false, false);
+        if (!probeFace)
+            return false;
+        matched.metrics = readMetrics(probeFace.get(), monochromeOptions().get());
+        matched.request = std::move(pattern);
+        matched.match = std::move(match);
+        return true;
+    }
+
+    std::mutex m_lock;
+    std::map<std::string, MatchedFont> m_matches;
+};
+
+MatchCache& matchCache() {
+    static MatchCache cache;
+    return cache;
+}
+
 } // namespace
 
 Font::~Font() {
@@ -258,29 +343,12 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
     if (face[0] == '@')
         ++face; // the vertical variant is the same font with some glyphs turned
 
-    PatternPtr pattern(FcPatternCreate());
-    if (!pattern)
+    std::optional<MatchedFont> matched =
+        matchCache().find(face, logFont.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
+                          logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, languageOf(logFont.charSet));
+    if (!matched)
         return nullptr;
-    if (face[0])
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, logFont.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_ANTIALIAS, FcFalse);
-    FcPatternAddBool(pattern.get(), FC_HINTING, FcFalse);
-    if (const char* lang = languageOf(logFont.charSet))
-        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
-        return nullptr;
-    FcDefaultSubstitute(pattern.get());
-    FcResult result;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-    if (!match)
-        return nullptr;
-
-    const auto probeFace = cairoFace(match.get(), false, false);
-    if (!probeFace)
-        return nullptr;
-    const FaceMetrics metrics = readMetrics(probeFace.get(), monochromeOptions().get());
+    const FaceMetrics& metrics = matched->metrics;
     const double cell = (metrics.cellAscent + metrics.cellDescent) / metrics.unitsPerEm; // cell per em
     double em;
     if (logFont.height > 0)
@@ -294,14 +362,16 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
     font->m_ascent = metrics.cellAscent * em / metrics.unitsPerEm;
     font->m_descent = metrics.cellDescent * em / metrics.unitsPerEm;
 
-    Font::Face matched;
-    if (!makeFace(match.get(), font->m_logFont, font->m_xScale, em, matched)) {
-        destroyFace(matched);
+    Font::Face matchedFace;
+    if (!makeFace(matched->match.get(), font->m_logFont, font->m_xScale, em, matchedFace)) {
+        destroyFace(matchedFace);
         return nullptr;
     }
-    font->m_faces.push_back(matched);
-    font->m_request = pattern.release();
+    font->m_faces.push_back(matchedFace);
+    font->m_request = matched->request.release();
     return font;
 }
+
+void ReleaseFontMatches() { matchCache().clear(); }
 
 } // namespace quillon

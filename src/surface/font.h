@@ -85,4 +85,8 @@ using FontPtr = std::unique_ptr<Font>;
 // font mapper, an unknown face is served by the closest installed one.
 FontPtr CreateFontIndirect(const LogFont& logFont);
 
+// Forgets the installed faces that font requests were matched to (each request is matched once per
+// process); fonts already made keep theirs. Call before releasing fontconfig itself.
+void ReleaseFontMatches();
+
 } // namespace quillon

@@ -1,5 +1,7 @@
 // Releases the font caches of Cairo and fontconfig when the tests end, so that the leak checker
 // of the sanitizer build reports only what the code under test keeps.
+#include "surface/font.h"
+
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@ namespace {
 class FontCleanup : public ::testing::Environment {
   public:
     void TearDown() override {
+        quillon::ReleaseFontMatches();
         cairo_debug_reset_static_data();
         FcFini();
     }
