@@ -1,5 +1,6 @@
 #include "html/page_picture.h"
 
+#include "html/blank_picture.h"
 #include "html/page_background.h"
 #include "platform/path_split.h"
 #include "platform/process_runner.h"
@@ -31,22 +32,30 @@ std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quali
 }
 
 void MakePagePicture(const PageObject& page, const PictureFiles& files) {
+    const int background = settings::read(settings::BackgroundColor);
+    const int quality = settings::read(settings::JpgQuality);
+    const bool grayscale = settings::read(settings::Grayscale);
+    const std::vector<std::string> encoder = EncoderCommandLine(files, quality, grayscale);
+    const bool blank = !DrawsIntoPicture(page);
+    const BlankPictureKey key{page.width, page.height, background, quality, grayscale, encoder.front()};
+    if (blank && WriteKeptBlankPicture(key, files.picture))
+        return;
     {
         DibBitmap bitmap;
         if (bitmap.Create(page.width, page.height)) {
             {
                 DeviceContext dc(bitmap);
-                dc.FillSolidRect(Rect{0, 0, page.width, page.height},
-                                 ColorRef(settings::read(settings::BackgroundColor)));
+                dc.FillSolidRect(Rect{0, 0, page.width, page.height}, ColorRef(background));
                 dc.SetStretchBltMode(COLORONCOLOR);
                 DrawPageBackground(dc, page);
             }
             bitmap.SaveAs(files.bitmap.c_str(), 24);
         }
     }
-    RunHiddenProcess(
-        EncoderCommandLine(files, settings::read(settings::JpgQuality), settings::read(settings::Grayscale)));
+    RunHiddenProcess(encoder);
     std::remove(files.bitmap.c_str());
+    if (blank)
+        KeepBlankPicture(key, files.picture);
 }
 
 } // namespace quillon

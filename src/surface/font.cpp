@@ -167,19 +167,22 @@ std::unique_ptr<cairo_font_face_t, FaceDeleter> cairoFace(FcPattern* match, bool
     return face;
 }
 
-// Scales a matched font to the size and angle; false when Cairo cannot.
-bool makeFace(FcPattern* match, const LogFont& logFont, double xScale, double em, Font::Face& out) {
-    const auto face = cairoFace(match, logFont.weight >= 600, logFont.italic != 0);
-    if (!face)
-        return false;
+// Scales a face of a matched font to the size and angle; false when Cairo cannot.
+bool makeFace(cairo_font_face_t* face, FcPattern* match, const LogFont& logFont, double xScale, double em,
+              Font::Face& out) {
     const auto options = monochromeOptions();
     const double radians = logFont.escapement * std::numbers::pi / 1800.0;
-    out.along = scaledAt(face.get(), xScale, em, radians, options.get());
-    out.upright = scaledAt(face.get(), xScale, em, radians + std::numbers::pi / 2, options.get());
+    out.along = scaledAt(face, xScale, em, radians, options.get());
+    out.upright = scaledAt(face, xScale, em, radians + std::numbers::pi / 2, options.get());
     FcCharSet* charset = nullptr;
     if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch)
         out.charset = FcCharSetCopy(charset);
     return out.along && out.upright;
+}
+
+bool makeFace(FcPattern* match, const LogFont& logFont, double xScale, double em, Font::Face& out) {
+    const auto face = cairoFace(match, logFont.weight >= 600, logFont.italic != 0);
+    return face && makeFace(face.get(), match, logFont, xScale, em, out);
 }
 
 void destroyFace(Font::Face& face) {
@@ -195,10 +198,11 @@ bool hasChar(const Font::Face& face, char32_t c) {
 }
 
 // What a font request resolves to: the request as fontconfig completed it, the installed face it
-// matched and that face's design metrics.
+// matched, that face for Cairo (made bold or slanted as the request asks) and its design metrics.
 struct MatchedFont {
     PatternPtr request;
     PatternPtr match;
+    std::unique_ptr<cairo_font_face_t, FaceDeleter> face;
     FaceMetrics metrics;
 };
 
@@ -209,8 +213,9 @@ class MatchCache {
   public:
     // The match for (face, weight, slant, lang), with references of the caller's own; nullopt when
     // fontconfig finds none.
-    std::optional<MatchedFont> find(const char* face, int weight, int slant, const char* lang) {
+    std::optional<MatchedFont> find(const char* face, int weight, int slant, const char* lang, bool bold, bool italic) {
         std::string key = face;
+        // bold and italic follow from weight and slant: they need no place in the key.
         key += '\0' + std::to_string(weight) + '\0' + std::to_string(slant) + '\0' + (lang ? lang : "");
         std::lock_guard lock(m_lock);
         auto known = m_matches.find(key);
@@ -218,12 +223,14 @@ class MatchCache {
             if (m_matches.size() >= kMaxEntries)
                 m_matches.clear();
             MatchedFont matched;
-            if (!makeMatch(face, weight, slant, lang, matched))
+            if (!makeMatch(face, weight, slant, lang, bold, italic, matched))
                 return std::nullopt;
             known = m_matches.emplace(std::move(key), std::move(matched)).first;
         }
-        return MatchedFont{share(known->second.request.get()), share(known->second.match.get()),
-                           known->second.metrics};
+        const MatchedFont& entry = known->second;
+        return MatchedFont{share(entry.request.get()), share(entry.match.get()),
+                           std::unique_ptr<cairo_font_face_t, FaceDeleter>(cairo_font_face_reference(entry.face.get())),
+                           entry.metrics};
     }
 
     void clear() {
@@ -239,7 +246,8 @@ class MatchCache {
         return PatternPtr(pattern);
     }
 
-    static bool makeMatch(const char* face, int weight, int slant, const char* lang, MatchedFont& matched) {
+    static bool makeMatch(const char* face, int weight, int slant, const char* lang, bool bold, bool italic,
+                          MatchedFont& matched) {
         PatternPtr pattern(FcPatternCreate());
         if (!pattern)
             return false;
@@ -259,7 +267,8 @@ class MatchCache {
         if (!match)
             return false;
         const auto probeFace = cairoFace(match.get(), false, false);
-        if (!probeFace)
+        matched.face = cairoFace(match.get(), bold, italic);
+        if (!probeFace || !matched.face)
             return false;
         matched.metrics = readMetrics(probeFace.get(), monochromeOptions().get());
         matched.request = std::move(pattern);
@@ -345,7 +354,8 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
 
     std::optional<MatchedFont> matched =
         matchCache().find(face, logFont.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
-                          logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, languageOf(logFont.charSet));
+                          logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, languageOf(logFont.charSet),
+                          logFont.weight >= 600, logFont.italic != 0);
     if (!matched)
         return nullptr;
     const FaceMetrics& metrics = matched->metrics;
@@ -363,7 +373,7 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
     font->m_descent = metrics.cellDescent * em / metrics.unitsPerEm;
 
     Font::Face matchedFace;
-    if (!makeFace(matched->match.get(), font->m_logFont, font->m_xScale, em, matchedFace)) {
+    if (!makeFace(matched->face.get(), matched->match.get(), font->m_logFont, font->m_xScale, em, matchedFace)) {
         destroyFace(matchedFace);
         return nullptr;
     }
