@@ -83,7 +83,9 @@ TEST_F(PageExports, LinksBelongToTheLastDisplayedPage) {
     PDF_DestroyPageObject(page);
 
     page = PDF_GetPageObject(handle, 2);
-    EXPECT_EQ(targets(PDF_GetPageHtmLink(handle, 2)), std::vector<std::string>{"actionGoTo:3"});
+    PageLinkList* second = PDF_GetPageHtmLink(handle, 2);
+    EXPECT_EQ(targets(second), std::vector<std::string>{"actionGoTo:3"});
+    PDF_DestroyHtmLink(second);
     EXPECT_EQ(PDF_GetPageHtmLink(handle, 1), nullptr);
     EXPECT_EQ(targets(links), std::vector<std::string>{"actionGoTo:2"})
         << "a copy, unchanged by later displays";
