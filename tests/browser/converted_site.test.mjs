@@ -1,0 +1,114 @@
+// A site written by the real converter from examples/sample.pdf, in Chromium: the first page with
+// its picture and text, moving to page 2, the zoom choice, a bookmark and an image-map link.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+import { serveFolder } from './serve.mjs';
+
+const require = createRequire(path.join(process.env.QUILLON_NODE_MODULES, '/'));
+const { chromium } = require('playwright-core');
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const samplePdf = path.join(here, '..', '..', 'examples', 'sample.pdf');
+const programFolder = process.env.QUILLON_PROGRAM_DIR;
+
+let workFolder;
+let server;
+let browser;
+let page;
+const scriptErrors = [];
+
+before(async () => {
+  workFolder = await mkdtemp(path.join(os.tmpdir(), 'quillon-converted-'));
+  // A profile of its own, so the user's settings do not change what is written.
+  const env = { ...process.env, XDG_CONFIG_HOME: path.join(workFolder, 'config') };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  await promisify(execFile)(
+    path.join(programFolder, 'quillon'),
+    ['-q', '-m', '-r', '-i', samplePdf, '-o', path.join(workFolder, 'sample.htm')],
+    { env },
+  );
+  server = await serveFolder(path.join(workFolder, 'sample'));
+  browser = await chromium.launchPersistentContext(path.join(workFolder, 'profile'), {
+    executablePath: process.env.QUILLON_CHROMIUM,
+    headless: true,
+    viewport: { width: 1000, height: 800 },
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run'],
+  });
+  page = browser.pages()[0] ?? (await browser.newPage());
+  page.on('pageerror', (error) => scriptErrors.push(error.message));
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (workFolder) await rm(workFolder, { recursive: true, force: true });
+});
+
+const frame = (name) => page.frame({ name });
+
+async function openSite() {
+  await page.goto(server.url + 'index.htm');
+  for (const name of ['ltop', 'lbottom', 'contents']) await frame(name).waitForLoadState('load');
+  await frame('ltop').waitForFunction(() => document.readyState === 'complete');
+}
+
+test('the first page shows its picture and its text', async () => {
+  await openSite();
+  const contents = frame('contents');
+  assert.match(contents.url(), /pg_0001\.htm$/);
+  const picture = await contents.evaluate(() => {
+    const img = document.querySelector('img[usemap]');
+    return { src: img.getAttribute('src'), loaded: img.complete && img.naturalWidth };
+  });
+  assert.equal(picture.src, 'pg_0001.jpg');
+  assert.ok(picture.loaded > 0, 'the picture loads');
+  assert.match(await contents.textContent('body'), /Quillon sample document/);
+  await page.screenshot({ path: path.join(process.env.QUILLON_TEST_OUTPUT, 'converted-site.png') });
+});
+
+test('next moves to page 2 and the zoom choice zooms it', async () => {
+  await openSite();
+  await frame('ltop').click('#next');
+  await frame('contents').waitForURL(/pg_0002\.htm$/);
+  await frame('contents').waitForLoadState('load');
+  assert.match(await frame('contents').textContent('body'), /Second page/);
+  await frame('ltop').selectOption('#zoom', '150');
+  assert.equal(await frame('contents').evaluate(() => document.body.style.zoom), '1.5');
+});
+
+test('a bookmark opens its page', async () => {
+  await openSite();
+  await frame('ltop').click('a[title="Bookmarks"]');
+  const tree = frame('lbottom');
+  await tree.waitForURL(/pg_bmark\.htm$/);
+  await tree.click('a.title:has-text("Second page")');
+  await frame('contents').waitForURL(/pg_0002\.htm$/);
+});
+
+test('the link on the first page goes to page 2', async () => {
+  await openSite();
+  const area = await frame('contents').evaluate(() => {
+    const link = [...document.querySelectorAll('map area')].find((a) => a.getAttribute('href') === 'pg_0002.htm');
+    return link && link.getAttribute('coords').split(',').map(Number);
+  });
+  assert.ok(area, 'the page has an image-map area for page 2');
+  // The text of the link lies above the picture and takes the clicks that land on it; the rest
+  // of the area belongs to the picture's map.
+  const [, , right, bottom] = area;
+  await frame('contents').click('img[usemap]', { position: { x: right - 2, y: bottom - 2 } });
+  await frame('contents').waitForURL(/pg_0002\.htm$/);
+});
+
+test('no page of the converted site reported a script error', () => {
+  assert.deepEqual(scriptErrors, []);
+});
