@@ -4,16 +4,13 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
+import { launchChromium } from './chromium.mjs';
 import { serveFolder } from './serve.mjs';
-
-const require = createRequire(path.join(process.env.QUILLON_NODE_MODULES, '/'));
-const { chromium } = require('playwright-core');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const samplePdf = path.join(here, '..', '..', 'examples', 'sample.pdf');
@@ -37,13 +34,7 @@ before(async () => {
     { env },
   );
   server = await serveFolder(path.join(workFolder, 'sample'));
-  browser = await chromium.launchPersistentContext(path.join(workFolder, 'profile'), {
-    executablePath: process.env.QUILLON_CHROMIUM,
-    headless: true,
-    viewport: { width: 1000, height: 800 },
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run'],
-  });
+  browser = await launchChromium(path.join(workFolder, 'profile'), { width: 1000, height: 800 });
   page = browser.pages()[0] ?? (await browser.newPage());
   page.on('pageerror', (error) => scriptErrors.push(error.message));
 });

@@ -3,15 +3,12 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
 import { writeHandMadeSite } from './hand_made_site.mjs';
+import { launchChromium } from './chromium.mjs';
 import { serveFolder } from './serve.mjs';
-
-const require = createRequire(path.join(process.env.QUILLON_NODE_MODULES, '/'));
-const { chromium } = require('playwright-core');
 
 const programFolder = process.env.QUILLON_PROGRAM_DIR;
 const outputFolder = process.env.QUILLON_TEST_OUTPUT;
@@ -53,19 +50,7 @@ before(async () => {
     bookmarkLines: ['root0 = gFld("plain", "")', `root0 = gFld("Your pdf file doesn't contain bookmarks", "")`],
   });
   server = await serveFolder(site);
-  browser = await chromium.launchPersistentContext(path.join(workFolder, 'profile'), {
-    executablePath: process.env.QUILLON_CHROMIUM,
-    headless: true,
-    viewport: { width: 1000, height: 700 },
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-    ],
-  });
+  browser = await launchChromium(path.join(workFolder, 'profile'), { width: 1000, height: 700 });
   page = browser.pages()[0] ?? (await browser.newPage());
   page.on('pageerror', (error) => scriptErrors.push(error.message));
   page.on('console', (message) => {
