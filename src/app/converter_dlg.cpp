@@ -1,24 +1,37 @@
 #include "app/converter_dlg.h"
 
 #include "app/command_line.h"
+#include "app/controls/color_static.h"
 #include "app/controls/gradient_progress.h"
 #include "app/controls/open_in_browser.h"
+#include "app/controls/owner_draw_menu.h"
+#include "app/controls/pictures.h"
+#include "app/dialog_units.h"
 #include "app/terminal_progress.h"
+#include "platform/path_split.h"
+#include "platform/program_dir.h"
 #include "settings/settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
@@ -38,6 +51,7 @@ constexpr int kPauseButton = 1024;
 constexpr int kCloseButton = 8;
 constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 constexpr int kShutdownWaitMs = 5000;
+constexpr QSize kDialogUnits{250, 183};
 
 const char* const kAppTitle = "Quillon v1.6";
 const char* const kFinishedCaption = "Quilldoc software";
@@ -111,10 +125,44 @@ CConverterDlg::CConverterDlg(RunMode mode, QWidget* parent)
     buttons->addWidget(m_pauseButton);
     buttons->addWidget(m_closeButton);
 
+    auto* topLine = new QFrame;
+    topLine->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    m_notice = new CColorStatic;
+    m_notice->setObjectName(QStringLiteral("ctl1022"));
+    m_notice->setText(QStringLiteral("Kompatibilität: Acrobat 6.0 (PDF 1.5)"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_startPage = new QTextBrowser;
+    m_startPage->setObjectName(QStringLiteral("ctl1023"));
+    // The start page is the window's decoration: its links lead nowhere, and files dropped on it
+    // belong to the window.
+    m_startPage->setOpenLinks(false);
+    m_startPage->setAcceptDrops(false);
+    m_startPage->setFocusPolicy(Qt::NoFocus);
+    m_pdfName->setAcceptDrops(false);
+
+    m_menu = createMainMenu(this);
+    m_menuDrawing = new COwnerDrawMenu(this);
+    for (QMenu* popup : {m_menu.file, m_menu.help})
+        connect(popup, &QMenu::triggered, this, [this](QAction* action) { OnCommand(action->data().toInt()); });
+
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(m_menu.bar);
+    layout->addWidget(topLine);
+    layout->addWidget(m_notice);
+    layout->addWidget(m_startPage, 1);
     layout->addWidget(info);
     layout->addWidget(progress);
     layout->addLayout(buttons);
+
+    // The window keeps one size, that of its classic layout in the font it is drawn in, unless
+    // its controls need more.
+    const QSize client = dialogUnitsToPixels(font(), kDialogUnits);
+    const QSize window(client.width(), client.height() + m_menu.bar->sizeHint().height());
+    setFixedSize(window.expandedTo(layout->minimumSize()));
+
+    // Keys pressed anywhere in the window reach its key handling first, whichever control has the
+    // focus.
+    qApp->installEventFilter(this);
 
     // With -m the window is hidden again and again, so that nothing the platform does shows it.
     if (m_mode.noWindow) {
@@ -125,7 +173,10 @@ CConverterDlg::CConverterDlg(RunMode mode, QWidget* parent)
     }
 }
 
-CConverterDlg::~CConverterDlg() { StopWorker(); }
+CConverterDlg::~CConverterDlg() {
+    qApp->removeEventFilter(this);
+    StopWorker();
+}
 
 void CConverterDlg::StopWorker() {
     g_bRunThread = 0;
@@ -146,6 +197,11 @@ void CConverterDlg::StopWorker() {
 }
 
 bool CConverterDlg::OnInitDialog() {
+    setWindowIcon(QIcon(QString::fromLatin1(pictures::kIcon)));
+    setAcceptDrops(true);
+    if (settings::read(settings::WindowsTopMost))
+        setTopmost(true);
+    // Without a worker there is nothing to pause.
     m_pauseButton->setEnabled(false);
     g_bRunThread = 1;
     try {
@@ -154,6 +210,14 @@ bool CConverterDlg::OnInitDialog() {
         QMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("CreateThread error."));
         return false;
     }
+    drawMenusWith(*m_menuDrawing, m_menu);
+    m_notice->setTextColour(QColor(255, 255, 0));
+    m_notice->setBackgroundColour(Qt::black);
+    m_notice->setBold(true);
+    m_notice->setSunken(true);
+    // A missing start page leaves the area empty.
+    if (const QString startPage = QString::fromStdString(programFile("Quillon.htm")); QFileInfo::exists(startPage))
+        m_startPage->setSource(QUrl::fromLocalFile(startPage));
     g_convertType = settings::read(settings::ConvertType);
     setWindowTitle(g_convertType == 1 ? QStringLiteral("Rastelle v1.6") : QString::fromUtf8(kAppTitle));
     settings::write(settings::ConvertType, g_convertType);
@@ -181,6 +245,7 @@ void CConverterDlg::AddJob(ConversionJob job) {
         m_jobs.push_back({std::move(job), m_nextSerial++});
     }
     m_wake.notify_all();
+    QMetaObject::invokeMethod(this, [this] { updateBusyCursor(); });
 }
 
 int CConverterDlg::QueuedJobCount() {
@@ -197,6 +262,7 @@ void CConverterDlg::CancelJobs() {
         m_jobs.clear();
     }
     m_wake.notify_all();
+    QMetaObject::invokeMethod(this, [this] { updateBusyCursor(); });
 }
 
 // ---- the buttons --------------------------------------------------------------------------------
@@ -212,6 +278,7 @@ void CConverterDlg::OnPauseButton() {
         m_closeButton->setEnabled(true);
         m_wake.notify_all();
     }
+    updateBusyCursor();
 }
 
 void CConverterDlg::OnCloseButton() {
@@ -262,21 +329,25 @@ CConverterDlg::Answer CConverterDlg::AskOverwrite(const std::string& outputPath)
 
 std::optional<std::string> CConverterDlg::AskSaveName(const std::string& pdfPath) {
     std::optional<std::string> name;
-    onWindowThread([&] {
-        const bool bitmaps = g_convertType == 1;
-        QFileDialog dialog(nullptr);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(bitmaps ? QStringLiteral("bmp") : QStringLiteral("htm"));
-        dialog.setNameFilters(bitmaps ? QStringList{QStringLiteral("BMP Files (*.BMP *.bmp)"),
-                                                    QStringLiteral("All Files (*)")}
-                                      : QStringList{QStringLiteral("HTM Files (*.HTM *.htm)"),
-                                                    QStringLiteral("All Files (*)")});
-        dialog.selectFile(q(pdfPath));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            name = dialog.selectedFiles().first().toStdString();
-    });
+    onWindowThread([&] { name = runSaveDialog(pdfPath, true); });
     return name;
+}
+
+std::optional<std::string> CConverterDlg::runSaveDialog(const std::string& pdfPath, bool askBeforeOverwrite) {
+    const bool bitmaps = g_convertType == 1;
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !askBeforeOverwrite);
+    dialog.setDefaultSuffix(bitmaps ? QStringLiteral("bmp") : QStringLiteral("htm"));
+    dialog.setNameFilters(bitmaps ? QStringList{QStringLiteral("BMP Files (*.BMP *.bmp)"), QStringLiteral("All Files (*)")}
+                                  : QStringList{QStringLiteral("HTM Files (*.HTM *.htm)"), QStringLiteral("All Files (*)")});
+    // The PDF's own folder and name, without its extension: the site usually goes beside it.
+    const PathParts parts = splitPath(pdfPath);
+    dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(parts.drive + parts.dir + parts.name)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
 bool CConverterDlg::AskYesNo(const std::string& question) {
@@ -359,6 +430,7 @@ void CConverterDlg::SetConvertingButtons() {
     onWindowThread([this] {
         m_closeButton->setText(QStringLiteral("Abbruch"));
         m_pauseButton->setEnabled(true);
+        updateBusyCursor();
     });
     m_idleShown = false;
 }
@@ -373,6 +445,7 @@ void CConverterDlg::ShowIdleState() {
         m_totalBar->setValue(0);
         for (const int number : {kPdfNameField, kPagesField, kFilesField, kPdfSizeField, kVersionField})
             SetDlgItemText(number, "");
+        updateBusyCursor();
     });
 }
 

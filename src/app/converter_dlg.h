@@ -1,8 +1,10 @@
-// The main window: the job queue, the conversion worker with pause and cancel, and the fields and
-// bars the conversion driver writes while it works.
+// The main window: the job queue, the conversion worker with pause and cancel, the fields and bars
+// the conversion driver writes while it works, and the user's commands (open, drop, settings,
+// always on top, help, about, exit).
 #pragma once
 
 #include "app/conversion_job.h"
+#include "app/main_menu.h"
 #include "html/conversion_driver.h"
 
 #include <QDialog>
@@ -15,15 +17,21 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTextBrowser;
 class QTimer;
+class QUrl;
 
 namespace quillon {
 
+class CColorStatic;
 class CGradientProgressCtrl;
+class COwnerDrawMenu;
 class TerminalProgress;
 
 // 1 while the worker shall run; cleared when the window ends.
@@ -50,8 +58,9 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     explicit CConverterDlg(RunMode mode = {}, QWidget* parent = nullptr);
     ~CConverterDlg() override;
 
-    // The start-up of the window: bars, worker thread, output mode. False when the worker could not
-    // be started (the window then stays without one).
+    // The start-up of the window: icon, drops, always on top, worker thread, menu pictures, notice
+    // label, start page, output mode. False when the worker could not be started (the window then
+    // stays without one, and the steps after it are left out).
     bool OnInitDialog();
 
     // Appends a job to the queue; the worker takes it within 100 ms.
@@ -80,6 +89,25 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     // How many jobs ended without being converted (failed, skipped or cancelled).
     int FailedJobs() const { return m_failedJobs; }
 
+    // The menu commands, by number as the menus and the keys give them.
+    void OnCommand(int command);
+    // Asks for PDF files and where their sites go, and queues them.
+    void OnOpen();
+    void OnSettings();
+    // Toggles always on top; the check mark and the stored choice follow.
+    void OnTopmost();
+    void OnHelp();
+    void OnAbout();
+    // Queues every dropped local file, its site beside it in a folder named after it.
+    void OnDropFiles(const QList<QUrl>& urls);
+
+    // The window's keys, for a key pressed anywhere in the window: Ctrl+D, Ctrl+F, Ctrl+Q and
+    // Ctrl+T run their commands, Escape asks whether to end, F1 opens the help. D, F, Q and T are
+    // taken also without Ctrl, and then do nothing. True when the key was taken.
+    bool PreTranslateMessage(const QKeyEvent& key);
+
+    const MainMenu& menu() const { return m_menu; }
+
   protected:
     // The questions and notices of the worker and the buttons; the window asks the user, without a
     // display they are printed and answered with the choice that loses nothing.
@@ -92,8 +120,23 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     // The conversion of one job; the driver by default.
     virtual ConversionResult ConvertFile(const std::string& pdfPath, const std::string& outputPath);
 
+    // The dialogs of the open command. PDF files to convert, full paths (none when cancelled).
+    virtual std::vector<std::string> AskOpenFiles(const std::string& startFolder);
+    // The name of the site of one PDF file (nullopt when cancelled).
+    virtual std::optional<std::string> AskOutputName(const std::string& pdfPath);
+    // The folder for the sites of several files (nullopt when cancelled).
+    virtual std::optional<std::string> AskOutputFolder(const std::string& initialFolder);
+    // Runs a dialog of the window (settings sheet, about box) until it is closed.
+    virtual void RunModal(QDialog& dialog);
+    // Opens a document in the user's browser; failures are not reported.
+    virtual void OpenDocument(const std::string& path);
+
     void reject() override; // close box and Escape: the exit question
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     struct QueuedJob {
@@ -110,6 +153,10 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     bool windowHidden() const { return m_mode.noWindow || m_mode.headless; }
     void printLine(const std::string& text);
     QWidget* control(int number) const;
+    // The busy cursor shows while a file converts and the user has not paused.
+    void updateBusyCursor();
+    void setTopmost(bool topmost);
+    std::optional<std::string> runSaveDialog(const std::string& proposedPath, bool askBeforeOverwrite);
 
     RunMode m_mode;
 
@@ -138,6 +185,10 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     QPushButton* m_pauseButton = nullptr;
     QPushButton* m_closeButton = nullptr;
     QTimer* m_hideTimer = nullptr;
+    CColorStatic* m_notice = nullptr;
+    QTextBrowser* m_startPage = nullptr;
+    MainMenu m_menu;
+    COwnerDrawMenu* m_menuDrawing = nullptr;
     std::unique_ptr<TerminalProgress> m_terminal;
 };
 
