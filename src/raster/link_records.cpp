@@ -9,17 +9,16 @@ namespace quillon {
 namespace {
 
 // A page reference that is no page of this document gives 0.
-std::string pageTarget(const LinkDest& dest, Catalog& catalog) {
-    const int page = dest.isPageRef() ? catalog.findPage(dest.getPageRef()) : dest.getPageNum();
+std::string pageTarget(int page) {
     return "actionGoTo:" + std::to_string(page);
 }
 
-std::optional<std::string> goToTarget(const LinkGoTo& goTo, Catalog& catalog) {
+std::optional<std::string> goToTarget(const LinkGoTo& goTo, Catalog& catalog, NamedDestinationPages& names) {
     if (const LinkDest* dest = goTo.getDest())
-        return pageTarget(*dest, catalog);
+        return pageTarget(destinationPage(*dest, catalog));
     if (const GooString* name = goTo.getNamedDest()) {
-        if (const auto dest = findNamedDestination(catalog, *name))
-            return pageTarget(*dest, catalog);
+        if (const auto page = names.pageOf(catalog, *name))
+            return pageTarget(*page);
         return std::string();
     }
     return std::nullopt;
@@ -38,12 +37,12 @@ std::optional<std::string> goToRTarget(const LinkGoToR& goToR) {
 
 } // namespace
 
-std::optional<std::string> linkTarget(const LinkAction* action, Catalog& catalog) {
+std::optional<std::string> linkTarget(const LinkAction* action, Catalog& catalog, NamedDestinationPages& names) {
     if (!action)
         return std::nullopt;
     switch (action->getKind()) {
     case actionGoTo:
-        return goToTarget(*static_cast<const LinkGoTo*>(action), catalog);
+        return goToTarget(*static_cast<const LinkGoTo*>(action), catalog, names);
     case actionGoToR:
         return goToRTarget(*static_cast<const LinkGoToR*>(action));
     case actionLaunch: {

@@ -2,6 +2,8 @@
 // text naming the target.
 #pragma once
 
+#include "raster/named_destination.h"
+
 #include <Annot.h>
 #include <Catalog.h>
 #include <Link.h>
@@ -23,8 +25,9 @@ struct PageLinkRecord {
 
 // "actionGoTo:<page>", "actionGoToR:<file>", "<file>" (another document's named destination),
 // "actionLaunch:<file>", "actionURI:<uri>", or empty for a named destination this document lacks.
-// None for other actions and actions without their target.
-std::optional<std::string> linkTarget(const LinkAction* action, Catalog& catalog);
+// None for other actions and actions without their target. Named destinations are looked up
+// through names, which remembers them for the next links of the same document.
+std::optional<std::string> linkTarget(const LinkAction* action, Catalog& catalog, NamedDestinationPages& names);
 
 // The width of the link's border as its /Border array gives it, 0 without one.
 double linkBorderWidth(const AnnotLink& link);

@@ -25,4 +25,21 @@ std::unique_ptr<LinkDest> findNamedDestination(Catalog& catalog, const GooString
     return nullptr;
 }
 
+int destinationPage(const LinkDest& dest, Catalog& catalog) {
+    return dest.isPageRef() ? catalog.findPage(dest.getPageRef()) : dest.getPageNum();
+}
+
+std::optional<int> NamedDestinationPages::pageOf(Catalog& catalog, const GooString& name) {
+    if (m_catalog != &catalog) {
+        m_pages.clear();
+        m_catalog = &catalog;
+    }
+    const auto [entry, added] = m_pages.try_emplace(name.toStr());
+    if (added) {
+        if (const auto dest = findNamedDestination(catalog, name))
+            entry->second = destinationPage(*dest, catalog);
+    }
+    return entry->second;
+}
+
 } // namespace quillon

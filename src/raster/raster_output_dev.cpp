@@ -25,6 +25,7 @@ RasterOutputDev::~RasterOutputDev() = default;
 
 void RasterOutputDev::startDoc(XRef* xref) {
     m_text.startDoc(xref);
+    m_namedPages = {};
 }
 
 void RasterOutputDev::startPage(int, GfxState* state, XRef*) {
@@ -159,7 +160,7 @@ void RasterOutputDev::processLink(AnnotLink* link) {
     PDFDoc* doc = link->getDoc();
     if (!doc || !doc->getCatalog())
         return;
-    auto target = linkTarget(link->getAction(), *doc->getCatalog());
+    auto target = linkTarget(link->getAction(), *doc->getCatalog(), m_namedPages);
     if (!target)
         return;
     m_links.push_back(PageLinkRecord{std::min(p1.x, p2.x), std::max(p1.x, p2.x), std::min(p1.y, p2.y),

@@ -91,6 +91,7 @@ class RasterOutputDev : public OutputDev {
     PathConverter m_path;
     TextOutput m_text;
     std::vector<PageLinkRecord> m_links;
+    NamedDestinationPages m_namedPages;
 };
 
 } // namespace quillon
