@@ -5,6 +5,7 @@
 #include "surface/device_context.h"
 #include "surface/dib_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -239,8 +240,7 @@ bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_
     const auto& h = *reinterpret_cast<const BitmapInfoHeader*>(fileHeader.data());
     const std::uint32_t colorTable = ColorTableSize(h);
     const std::size_t pixelSize = PixelSize(h);
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[pixelSize]);
-    if (pixelSize == 0 || !pixels)
+    if (pixelSize == 0)
         return false;
 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
@@ -257,12 +257,25 @@ bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_
     if (std::fwrite(fileHeader.data(), 1, sizeof(BitmapInfoHeader) + colorTable, file.get()) !=
         sizeof(BitmapInfoHeader) + colorTable)
         return false;
-    if (!GetDIBits(h, nullptr, pixels.get()))
-        return false;
-    constexpr std::size_t piece = 32768;
-    for (std::size_t done = 0; done < pixelSize; done += piece) {
-        const std::size_t n = std::min(piece, pixelSize - done);
-        if (std::fwrite(pixels.get() + done, 1, n, file.get()) != n)
+
+    // The rows go out in pieces of about 32 KiB converted in one small buffer: a page-sized copy
+    // would cost more in fresh memory than the conversion itself.
+    cairo_surface_flush(m_surface);
+    const std::uint8_t* data = cairo_image_surface_get_data(m_surface);
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    const int width = GetWidth(), height = GetHeight();
+    const std::size_t rowSize = std::size_t(DibStride(width, h.bitCount));
+    const int rowsPerPiece = int(std::max<std::size_t>(1, 32768 / rowSize));
+    std::vector<std::uint8_t> piece(rowSize * std::size_t(rowsPerPiece));
+    const DibRowConverter converter(h);
+    for (int row = 0; row < height;) {
+        const int rows = std::min(rowsPerPiece, height - row);
+        for (int i = 0; i < rows; ++i, ++row) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
+            converter.Convert(in, width, piece.data() + std::size_t(i) * rowSize);
+        }
+        const std::size_t bytes = std::size_t(rows) * rowSize;
+        if (std::fwrite(piece.data(), 1, bytes, file.get()) != bytes)
             return false;
     }
     return std::fclose(file.release()) == 0;

@@ -61,6 +61,8 @@ Palette standardPalette(int bitCount) {
 const std::uint32_t mask16[3] = {0xF800, 0x07E0, 0x001F};
 const std::uint32_t mask32[3] = {0xFF0000, 0x00FF00, 0x0000FF};
 
+} // namespace
+
 // Nearest palette entry by squared distance, looked up through a table of 15-bit colours.
 class NearestIndex {
   public:
@@ -87,8 +89,6 @@ class NearestIndex {
     std::array<int, 32768> m_cache;
 };
 
-} // namespace
-
 void FillColorTable(const BitmapInfoHeader& header, std::uint8_t* table) {
     const std::uint32_t size = ColorTableSize(header);
     if (header.bitCount == 16 || header.bitCount == 32) {
@@ -101,56 +101,67 @@ void FillColorTable(const BitmapInfoHeader& header, std::uint8_t* table) {
         std::memcpy(table, palette.data(), n * 4);
 }
 
+DibRowConverter::DibRowConverter(const BitmapInfoHeader& format)
+    : m_bits(format.bitCount), m_bitFields(format.compression == BI_BITFIELDS), m_palette(standardPalette(m_bits)) {
+    if (!m_palette.empty())
+        m_nearest = std::make_unique<NearestIndex>(m_palette);
+}
+
+DibRowConverter::~DibRowConverter() = default;
+
+void DibRowConverter::CopyColorTable(RgbQuad* colorTable) const {
+    if (colorTable && !m_palette.empty())
+        std::memcpy(colorTable, m_palette.data(), m_palette.size() * 4);
+}
+
+void DibRowConverter::Convert(const std::uint32_t* in, int width, std::uint8_t* out) const {
+    if (m_bits == 24) { // the depth of every page picture: kept free of the general case's branches
+        for (int x = 0; x < width; ++x, out += 3) {
+            const std::uint32_t p = in[x];
+            out[0] = std::uint8_t(p);
+            out[1] = std::uint8_t(p >> 8);
+            out[2] = std::uint8_t(p >> 16);
+        }
+        std::memset(out, 0, std::size_t(DibStride(width, 24) - std::int64_t(width) * 3));
+        return;
+    }
+    std::memset(out, 0, std::size_t(DibStride(width, m_bits)));
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = in[x] & 0xFFFFFF;
+        const std::uint32_t r = p >> 16, g = p >> 8 & 0xFF, b = p & 0xFF;
+        switch (m_bits) {
+        case 32:
+            std::memcpy(out + x * 4, &p, 4);
+            break;
+        case 16: {
+            const std::uint16_t v = m_bitFields ? std::uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
+                                                : std::uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+            std::memcpy(out + x * 2, &v, 2);
+            break;
+        }
+        case 8:
+            out[x] = std::uint8_t((*m_nearest)(p));
+            break;
+        case 4:
+            out[x / 2] |= std::uint8_t((*m_nearest)(p) << (x % 2 ? 0 : 4));
+            break;
+        case 1:
+            out[x / 8] |= std::uint8_t((*m_nearest)(p) << (7 - x % 8));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 void ReadPixels(const std::uint8_t* data, int stride, int width, int height, const BitmapInfoHeader& format,
                 RgbQuad* colorTable, std::uint8_t* out) {
-    const int bits = format.bitCount;
-    const Palette palette = standardPalette(bits);
-    if (colorTable && !palette.empty())
-        std::memcpy(colorTable, palette.data(), palette.size() * 4);
-    NearestIndex* nearest = nullptr;
-    std::unique_ptr<NearestIndex> lookup;
-    if (!palette.empty()) {
-        lookup = std::make_unique<NearestIndex>(palette);
-        nearest = lookup.get();
-    }
-    const bool bitFields = format.compression == BI_BITFIELDS;
-    const std::int64_t outStride = DibStride(width, bits);
+    const DibRowConverter converter(format);
+    converter.CopyColorTable(colorTable);
+    const std::int64_t outStride = DibStride(width, format.bitCount);
     for (int row = 0; row < height; ++row) {
-        const auto* in =
-            reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
-        std::uint8_t* o = out + std::size_t(row) * std::size_t(outStride);
-        std::memset(o, 0, std::size_t(outStride));
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = in[x] & 0xFFFFFF;
-            const std::uint32_t r = p >> 16, g = p >> 8 & 0xFF, b = p & 0xFF;
-            switch (bits) {
-            case 32:
-                std::memcpy(o + x * 4, &p, 4);
-                break;
-            case 24:
-                o[x * 3] = std::uint8_t(b);
-                o[x * 3 + 1] = std::uint8_t(g);
-                o[x * 3 + 2] = std::uint8_t(r);
-                break;
-            case 16: {
-                const std::uint16_t v = bitFields ? std::uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
-                                                  : std::uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
-                std::memcpy(o + x * 2, &v, 2);
-                break;
-            }
-            case 8:
-                o[x] = std::uint8_t((*nearest)(p));
-                break;
-            case 4:
-                o[x / 2] |= std::uint8_t((*nearest)(p) << (x % 2 ? 0 : 4));
-                break;
-            case 1:
-                o[x / 8] |= std::uint8_t((*nearest)(p) << (7 - x % 8));
-                break;
-            default:
-                break;
-            }
-        }
+        const auto* in = reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
+        converter.Convert(in, width, out + std::size_t(row) * std::size_t(outStride));
     }
 }
 

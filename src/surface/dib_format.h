@@ -5,6 +5,8 @@
 #include "surface/gdi_types.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace quillon {
 
@@ -19,6 +21,26 @@ constexpr std::uint32_t PixelFromColor(ColorRef color) {
 // Fills the colour table that follows header (ColorTableSize bytes): the standard palettes for 1,
 // 4 and 8 bits, the 5-6-5 or 8-8-8 masks for 16 and 32 bits.
 void FillColorTable(const BitmapInfoHeader& header, std::uint8_t* table);
+
+class NearestIndex;
+
+// Converts rows of the pixel store to rows in format's depth; depths up to 8 take the nearest
+// colour of the standard palette.
+class DibRowConverter {
+  public:
+    explicit DibRowConverter(const BitmapInfoHeader& format);
+    ~DibRowConverter();
+    // Writes one whole row of DibStride(width, depth) bytes, padding included.
+    void Convert(const std::uint32_t* in, int width, std::uint8_t* out) const;
+    // The palette of the depth, when it has one.
+    void CopyColorTable(RgbQuad* colorTable) const;
+
+  private:
+    int m_bits;
+    bool m_bitFields;
+    std::vector<RgbQuad> m_palette;
+    std::unique_ptr<NearestIndex> m_nearest;
+};
 
 // Converts the store's rows (top-down, stride bytes apart) to bottom-up rows in format's depth.
 // Depths up to 8 take the nearest palette colour; colorTable, when given, receives the palette.

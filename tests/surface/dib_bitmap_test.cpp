@@ -180,6 +180,26 @@ TEST_F(DibBitmapFile, SavedFilesDecodeToTheSamePixels) {
     }
 }
 
+
+// A page-sized picture is written in many pieces: every row must land in its place, bottom-up.
+TEST_F(DibBitmapFile, LargeBitmapKeepsEveryRowInPlace) {
+    const int width = 1001, height = 300;
+    DibBitmap bitmap;
+    ASSERT_EQ(bitmap.CreateWithDepth(width, height, 32), 1);
+    for (int y = 0; y < height; ++y) {
+        const Rect row{0, y, width, y + 1};
+        ASSERT_EQ(bitmap.Fill(RGB(y % 256, y / 256 * 100, 255 - y % 256), &row), 1);
+    }
+    const std::string path = dir.file("large.bmp");
+    ASSERT_EQ(bitmap.SaveAs(path.c_str(), 24), 1);
+
+    const QImage image(QString::fromStdString(path), "BMP");
+    ASSERT_EQ(image.size(), QSize(width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x : {0, width / 2, width - 1})
+            ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, QRgb(y % 256 << 16 | y / 256 * 100 << 8 | (255 - y % 256)))
+                << x << "," << y;
+}
 TEST(DibBitmapPacked, HeaderThenBottomUpRowsOfBlueGreenRed) {
     DibBitmap bitmap;
     EXPECT_EQ(bitmap.CopyToGlobalMemory(), nullptr);
