@@ -3,6 +3,7 @@
 #include "html/bookmark_page.h"
 #include "html/font_classes.h"
 #include "html/page_html.h"
+#include "html/page_picture.h"
 #include "html/site_pages.h"
 #include "html/text_file.h"
 #include "platform/file_operations.h"
@@ -219,7 +220,8 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
 
     ConversionResult result = ConversionResult::Converted;
     int pagesWritten = 0;
-    bool pictureMissing = false;
+    std::vector<std::string> pictureFiles;
+    OverlappedPictureEncoding overlap;
     const long long pagesInRange = static_cast<long long>(last) - first + 1;
     for (int p = first; p <= last; ++p) {
         window.WaitWhilePaused();
@@ -255,13 +257,7 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
                 break;
             }
             ++pagesWritten;
-            // The encoder reports nothing; a missing picture is told once per file, and the pages
-            // go on, as a page too large for a picture still has its text.
-            const std::string pictureFile = pictureFileName(pageFile);
-            if (!pictureMissing && !nonEmptyFile(pictureFile)) {
-                pictureMissing = true;
-                window.ShowDriverMessage(PictureNotWrittenMessage(pictureFile));
-            }
+            pictureFiles.push_back(pictureFileName(pageFile));
         } else {
             const std::string bitmapFile = format("%s_%03d.bmp", pdfPath.c_str(), p);
             GlobalMemory* bitmap = PDF_GetPageBmp(handle, p);
@@ -281,10 +277,18 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
             }
         }
     }
+    overlap.Finish();
     PDF_Close(handle);
     window.SetProgressPos(kCurrentBar, 0);
-    if (pictureMissing && result == ConversionResult::Converted)
-        result = ConversionResult::OutputFailed;
+    // The encoder reports nothing; a missing picture is told once per file. The pages went on, as
+    // a page too large for a picture still has its text.
+    const auto missing = std::find_if(pictureFiles.begin(), pictureFiles.end(),
+                                      [](const std::string& file) { return !nonEmptyFile(file); });
+    if (missing != pictureFiles.end()) {
+        window.ShowDriverMessage(PictureNotWrittenMessage(*missing));
+        if (result == ConversionResult::Converted)
+            result = ConversionResult::OutputFailed;
+    }
 
     if (onePage && htmlMode) {
         trashMatchingFiles(outputFolder, "pg_*.htm");

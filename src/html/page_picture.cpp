@@ -10,6 +10,7 @@
 #include "surface/dib_bitmap.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace quillon {
 
@@ -31,15 +32,52 @@ std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quali
     return words;
 }
 
+namespace {
+
+// A picture whose encoder runs: what remains to do once it has ended.
+struct PendingPicture {
+    HiddenProcess encoder;
+    std::string bitmap;
+    std::string picture;
+    std::optional<BlankPictureKey> blankKey; // set when the picture is a blank one worth keeping
+};
+
+// The encoding state of the converting thread, process-wide like the page state it works on.
+struct PictureEncoding {
+    bool overlapped = false;
+    std::optional<PendingPicture> pending;
+};
+
+PictureEncoding& encoding() {
+    static PictureEncoding state;
+    return state;
+}
+
+void finishPendingPicture() {
+    std::optional<PendingPicture>& pending = encoding().pending;
+    if (!pending)
+        return;
+    pending->encoder.Wait();
+    std::remove(pending->bitmap.c_str());
+    if (pending->blankKey)
+        KeepBlankPicture(*pending->blankKey, pending->picture);
+    pending.reset();
+}
+
+} // namespace
+
 void MakePagePicture(const PageObject& page, const PictureFiles& files) {
     const int background = settings::read(settings::BackgroundColor);
     const int quality = settings::read(settings::JpgQuality);
     const bool grayscale = settings::read(settings::Grayscale);
-    const std::vector<std::string> encoder = EncoderCommandLine(files, quality, grayscale);
+    std::vector<std::string> encoder = EncoderCommandLine(files, quality, grayscale);
     const bool blank = !DrawsIntoPicture(page);
     const BlankPictureKey key{page.width, page.height, background, quality, grayscale, encoder.front()};
-    if (blank && WriteKeptBlankPicture(key, files.picture))
-        return;
+    if (blank) {
+        finishPendingPicture(); // it may be the blank picture this page can have again
+        if (WriteKeptBlankPicture(key, files.picture))
+            return;
+    }
     {
         DibBitmap bitmap;
         if (bitmap.Create(page.width, page.height)) {
@@ -52,10 +90,25 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
             bitmap.SaveAs(files.bitmap.c_str(), 24);
         }
     }
-    RunHiddenProcess(encoder);
-    std::remove(files.bitmap.c_str());
-    if (blank)
-        KeepBlankPicture(key, files.picture);
+    // One encoder at a time: the overlap gains from the second core, a third process would not.
+    finishPendingPicture();
+    encoding().pending = PendingPicture{HiddenProcess(std::move(encoder)), files.bitmap, files.picture,
+                                        blank ? std::optional(key) : std::nullopt};
+    if (!encoding().overlapped)
+        finishPendingPicture();
+}
+
+OverlappedPictureEncoding::OverlappedPictureEncoding() {
+    encoding().overlapped = true;
+}
+
+OverlappedPictureEncoding::~OverlappedPictureEncoding() {
+    Finish();
+    encoding().overlapped = false;
+}
+
+void OverlappedPictureEncoding::Finish() {
+    finishPendingPicture();
 }
 
 } // namespace quillon

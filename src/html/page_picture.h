@@ -25,6 +25,22 @@ std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quali
 // Draws the page's background in the background colour of the settings, saves it as a 24-bit BMP
 // file, runs the encoder with the quality and grey setting of the settings and deletes the BMP
 // file again. When the bitmap cannot be made no BMP is written; the encoder runs all the same.
+// Returns when the picture is written, unless an OverlappedPictureEncoding is alive.
 void MakePagePicture(const PageObject& page, const PictureFiles& files);
+
+// While an object of this class lives, MakePagePicture returns once the encoder has been started:
+// one page's picture is encoded on the machine's other core while the next page is read and drawn.
+// The encoder of a picture is awaited, and its BMP file deleted, before the next encoder starts,
+// and at the latest by Finish or the destructor. For the thread that converts the pages only.
+class OverlappedPictureEncoding {
+  public:
+    OverlappedPictureEncoding();
+    ~OverlappedPictureEncoding();
+    OverlappedPictureEncoding(const OverlappedPictureEncoding&) = delete;
+    OverlappedPictureEncoding& operator=(const OverlappedPictureEncoding&) = delete;
+
+    // Waits for the picture still being encoded; afterwards every picture is written.
+    void Finish();
+};
 
 } // namespace quillon

@@ -1,6 +1,7 @@
 #include "html/conversion_driver.h"
 
 #include "settings/settings.h"
+#include "support/pdf_pages.h"
 #include "support/pdf_writer.h"
 #include "support/test_env.h"
 
@@ -131,6 +132,33 @@ TEST_F(Driver, CancelStopsBeforeTheNextPageIsConverted) {
     EXPECT_TRUE(fs::exists(page(work.file("out"), 3, "htm")));
     EXPECT_FALSE(fs::exists(page(work.file("out"), 4, "htm")));
     EXPECT_EQ(window.callsOf(kCurrentBar).back(), "@0");
+}
+
+// Pages that paint into their pictures: each picture is encoded while the next page is worked on,
+// and when the conversion returns every picture is written and no bitmap file is left.
+TEST_F(Driver, DrawnPagesHaveEveryPictureWhenTheFileIsDone) {
+    std::vector<test::PageSpec> pages;
+    for (int i = 0; i < 4; ++i)
+        pages.emplace_back("0 0 1 rg " + std::to_string(100 + i * 50) + " 100 200 300 re f");
+    test::writeFile(work.file("Drawn.pdf"), test::makePdf(pages));
+    RecordingWindow window;
+    EXPECT_EQ(ConvertFile(window, work.file("Drawn.pdf"), work.file("out/index.htm")), ConversionResult::Converted);
+    for (int number = 1; number <= 4; ++number)
+        EXPECT_GT(fs::file_size(page(work.file("out"), number, "jpg")), 0u) << number;
+    for (const auto& entry : fs::directory_iterator(work.file("out")))
+        EXPECT_NE(entry.path().extension(), ".bmp") << entry.path();
+    EXPECT_TRUE(window.messages.empty());
+
+    // An encoder that writes nothing: told once, for the first page, and the file counts as failed.
+    fs::remove(user.programHome() + "/jpeg");
+    test::writeFile(user.programHome() + "/jpeg", "#!/bin/sh\nexit 0\n");
+    fs::permissions(user.programHome() + "/jpeg", fs::perms::owner_all);
+    RecordingWindow second;
+    EXPECT_EQ(ConvertFile(second, work.file("Drawn.pdf"), work.file("again/index.htm")),
+              ConversionResult::OutputFailed);
+    ASSERT_EQ(second.messages.size(), 1u);
+    EXPECT_NE(second.messages[0].find(page(work.file("again"), 1, "jpg")), std::string::npos) << second.messages[0];
+    EXPECT_TRUE(fs::exists(page(work.file("again"), 4, "htm"))) << "the pages went on";
 }
 
 TEST_F(Driver, BitmapModeWritesNumberedBitmapsBesideThePdf) {
