@@ -382,6 +382,52 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
     return font;
 }
 
-void ReleaseFontMatches() { matchCache().clear(); }
+namespace {
+
+// The fonts this thread made last, the latest first.
+class RecentFonts {
+  public:
+    SharedFont find(const LogFont& logFont) {
+        const auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                        [&](const SharedFont& font) { return font->logFont() == logFont; });
+        if (known == m_fonts.end())
+            return nullptr;
+        std::rotate(m_fonts.begin(), known, known + 1);
+        return m_fonts.front();
+    }
+    void add(SharedFont font) {
+        if (m_fonts.size() == kKept)
+            m_fonts.pop_back();
+        m_fonts.insert(m_fonts.begin(), std::move(font));
+    }
+    void clear() { m_fonts.clear(); }
+
+  private:
+    static constexpr std::size_t kKept = 32;
+    std::vector<SharedFont> m_fonts;
+};
+
+RecentFonts& recentFonts() {
+    thread_local RecentFonts fonts;
+    return fonts;
+}
+
+} // namespace
+
+SharedFont CreateSharedFont(const LogFont& logFont) {
+    LogFont key = logFont;
+    key.faceName[LF_FACESIZE - 1] = '\0'; // as the font stores it
+    if (SharedFont known = recentFonts().find(key))
+        return known;
+    SharedFont made = CreateFontIndirect(logFont);
+    if (made)
+        recentFonts().add(made);
+    return made;
+}
+
+void ReleaseFontMatches() {
+    recentFonts().clear();
+    matchCache().clear();
+}
 
 } // namespace quillon

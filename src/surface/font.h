@@ -34,6 +34,8 @@ struct LogFont {
     std::uint8_t quality = 0;
     std::uint8_t pitchAndFamily = 0;
     char faceName[LF_FACESIZE] = {}; // a leading '@' asks for vertical glyphs
+
+    friend bool operator==(const LogFont&, const LogFont&) = default;
 };
 
 // The description of the stock system font, the base of every font the drawing surface makes.
@@ -80,13 +82,20 @@ class Font {
 };
 
 using FontPtr = std::unique_ptr<Font>;
+using SharedFont = std::shared_ptr<Font>;
 
 // Null when no installed font can serve the description or memory runs out. Like the system's
 // font mapper, an unknown face is served by the closest installed one.
 FontPtr CreateFontIndirect(const LogFont& logFont);
 
+// The same font as CreateFontIndirect makes, shared with the latest requests of this thread for
+// the same description: text is drawn a glyph at a time, nearly always in one of a few fonts, and
+// scaling a face costs more than drawing the glyph.
+SharedFont CreateSharedFont(const LogFont& logFont);
+
 // Forgets the installed faces that font requests were matched to (each request is matched once per
-// process); fonts already made keep theirs. Call before releasing fontconfig itself.
+// process) and the calling thread's shared fonts; fonts held elsewhere keep theirs. Call before
+// releasing fontconfig itself.
 void ReleaseFontMatches();
 
 } // namespace quillon

@@ -97,10 +97,10 @@ bool PrepareText(int x, int y, const std::uint16_t* text, int length, const char
 
     // 8.
     setFace(logFont, face);
-    FontPtr font = CreateFontIndirect(logFont);
+    SharedFont font = CreateSharedFont(logFont);
     if (!font) {
         setFace(logFont, GetFontNameMap().DefaultFace());
-        font = CreateFontIndirect(logFont);
+        font = CreateSharedFont(logFont);
         if (!font)
             return false;
     }

@@ -14,7 +14,7 @@ struct PreparedText {
     int y = 0;
     std::vector<std::uint16_t> text; // the code units to draw
     LogFont logFont;                 // the description the font was made with (face included)
-    FontPtr font;
+    SharedFont font;
 };
 
 // Null result (false) when there is nothing to draw: text or font name missing, length below 1,

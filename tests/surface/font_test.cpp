@@ -27,6 +27,27 @@ std::string familyOf(cairo_scaled_font_t* font) {
     return family;
 }
 
+TEST(SharedFont, SameDescriptionSameFontUntilReleased) {
+    const SharedFont first = CreateSharedFont(describe("Liberation Sans", 20));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(CreateSharedFont(describe("Liberation Sans", 20)), first);
+    LogFont turned = describe("Liberation Sans", 20);
+    turned.escapement = 900;
+    const SharedFont other = CreateSharedFont(turned);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first) << "any field of the description makes another font";
+    EXPECT_EQ(other->logFont().escapement, 900);
+    // Many other fonts in between push the first one out; it is made again, alike.
+    for (int height = 30; height < 80; ++height)
+        ASSERT_TRUE(CreateSharedFont(describe("Liberation Sans", height)));
+    const SharedFont again = CreateSharedFont(describe("Liberation Sans", 20));
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->emSize(), first->emSize());
+    ReleaseFontMatches();
+    EXPECT_NE(CreateSharedFont(describe("Liberation Sans", 20)), again);
+}
+
 TEST(Font, PositiveHeightIsTheCellNegativeTheEm) {
     const FontPtr cell = CreateFontIndirect(describe("Liberation Sans", 40));
     const FontPtr em = CreateFontIndirect(describe("Liberation Sans", -40));
