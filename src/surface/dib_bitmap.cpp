@@ -4,6 +4,7 @@
 
 #include "surface/device_context.h"
 #include "surface/dib_format.h"
+#include "surface/pixel_store.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,7 +100,7 @@ int DibBitmap::CreateWithDepth(int width, int height, int bitsPerPixel, const vo
     // Sizes beyond the pixel store or the memory limit fail like an allocation would.
     if (width > kMaxBitmapSide || height > kMaxBitmapSide || std::int64_t(width) * height > kMaxBitmapPixels)
         return 0;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* surface = CreatePixelSurface(width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return 0;

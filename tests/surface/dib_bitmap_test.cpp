@@ -75,6 +75,33 @@ TEST(DibBitmapCreate, HeaderFollowsTheDepth) {
     }
 }
 
+// Bitmaps reuse the memory of destroyed ones: a new bitmap starts black all the same, and memory
+// someone still holds a reference to is not handed out again.
+TEST(DibBitmapCreate, ReusedMemoryStartsBlackAndHeldMemoryIsNotReused) {
+    const int width = 301, height = 200;
+    auto pixelAt = [](cairo_surface_t* surface, int x, int y) {
+        cairo_surface_flush(surface);
+        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    };
+    cairo_surface_t* held = nullptr;
+    {
+        DibBitmap first;
+        ASSERT_EQ(first.CreateWithDepth(width, height, 24), 1);
+        ASSERT_EQ(first.Fill(RGB(255, 0, 0)), 1);
+        held = cairo_surface_reference(first.GetSurface());
+    }
+    for (int i = 0; i < 4; ++i) {
+        DibBitmap next;
+        ASSERT_EQ(next.CreateWithDepth(width, height, 24), 1);
+        EXPECT_EQ(pixelAt(next.GetSurface(), 0, 0), 0u);
+        EXPECT_EQ(pixelAt(next.GetSurface(), width - 1, height - 1), 0u);
+        ASSERT_EQ(next.Fill(RGB(0, 255, 0)), 1);
+    }
+    EXPECT_EQ(pixelAt(held, width / 2, height / 2), 0xFF0000u) << "the held surface kept its own pixels";
+    cairo_surface_destroy(held);
+}
+
 TEST(DibBitmapCreate, CreateTakesTheScreenDepth) {
     DibBitmap bitmap;
     ASSERT_EQ(bitmap.Create(4, 4), 1);

@@ -1,0 +1,110 @@
+#include "surface/pixel_store.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+struct PixelMemory {
+    void* data = nullptr;
+    std::size_t size = 0;
+};
+
+// The memory of the last destroyed surfaces. A page in flight needs two bitmaps (the page's own and
+// its picture) and a few small ones for images; three kept blocks serve them.
+class KeptPixels {
+  public:
+    ~KeptPixels() {
+        for (const PixelMemory& block : m_blocks)
+            std::free(block.data);
+    }
+
+    // A block of at least size bytes, zeroed.
+    void* take(std::size_t size) {
+        {
+            std::lock_guard lock(m_lock);
+            for (auto block = m_blocks.begin(); block != m_blocks.end(); ++block) {
+                // A block much larger than asked for would keep the larger size alive for no use.
+                if (block->size >= size && block->size - size <= size / 4) {
+                    void* data = block->data;
+                    m_blocks.erase(block);
+                    std::memset(data, 0, size);
+                    return data;
+                }
+            }
+        }
+        return std::calloc(size, 1);
+    }
+
+    void give(void* data, std::size_t size) {
+        if (!data)
+            return;
+        std::lock_guard lock(m_lock);
+        if (size > kLargestKept) {
+            std::free(data);
+            return;
+        }
+        if (m_blocks.size() == kKept) {
+            std::free(m_blocks.front().data);
+            m_blocks.erase(m_blocks.begin());
+        }
+        m_blocks.push_back(PixelMemory{data, size});
+    }
+
+  private:
+    static constexpr std::size_t kKept = 3;
+    static constexpr std::size_t kLargestKept = std::size_t(64) << 20; // a page at 300 dpi is about 35 MB
+    std::mutex m_lock;
+    std::vector<PixelMemory> m_blocks; // the oldest first
+};
+
+KeptPixels& keptPixels() {
+    static KeptPixels kept;
+    return kept;
+}
+
+const cairo_user_data_key_t kMemoryKey{};
+
+void giveBack(void* memory) {
+    auto* block = static_cast<PixelMemory*>(memory);
+    keptPixels().give(block->data, block->size);
+    delete block;
+}
+
+cairo_surface_t* noMemory() {
+    return cairo_image_surface_create(CAIRO_FORMAT_INVALID, 0, 0); // an error surface, nothing allocated
+}
+
+} // namespace
+
+cairo_surface_t* CreatePixelSurface(int width, int height) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0 || width <= 0 || height <= 0)
+        return noMemory();
+    const std::size_t size = std::size_t(stride) * std::size_t(height);
+    auto* block = new (std::nothrow) PixelMemory{nullptr, size};
+    if (!block)
+        return noMemory();
+    block->data = keptPixels().take(size);
+    if (!block->data) {
+        delete block;
+        return noMemory();
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(block->data),
+                                                                   CAIRO_FORMAT_RGB24, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kMemoryKey, block, giveBack) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        giveBack(block);
+        return noMemory();
+    }
+    return surface;
+}
+
+} // namespace quillon
