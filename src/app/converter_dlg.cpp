@@ -138,6 +138,9 @@ CConverterDlg::CConverterDlg(RunMode mode, QWidget* parent)
     m_startPage->setOpenLinks(false);
     m_startPage->setAcceptDrops(false);
     m_startPage->setFocusPolicy(Qt::NoFocus);
+    // The start page takes the room the fields leave, at least the few lines it says.
+    m_startPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    m_startPage->setMinimumHeight(5 * m_startPage->fontMetrics().lineSpacing() + 2 * m_startPage->frameWidth());
     m_pdfName->setAcceptDrops(false);
 
     m_menu = createMainMenu(this);
@@ -154,11 +157,7 @@ CConverterDlg::CConverterDlg(RunMode mode, QWidget* parent)
     layout->addWidget(progress);
     layout->addLayout(buttons);
 
-    // The window keeps one size, that of its classic layout in the font it is drawn in, unless
-    // its controls need more.
-    const QSize client = dialogUnitsToPixels(font(), kDialogUnits);
-    const QSize window(client.width(), client.height() + m_menu.bar->sizeHint().height());
-    setFixedSize(window.expandedTo(layout->minimumSize()));
+    fitToContents();
 
     // Keys pressed anywhere in the window reach its key handling first, whichever control has the
     // focus.
@@ -215,6 +214,7 @@ bool CConverterDlg::OnInitDialog() {
     m_notice->setBackgroundColour(Qt::black);
     m_notice->setBold(true);
     m_notice->setSunken(true);
+    fitToContents(); // the label's edge made it taller
     // A missing start page leaves the area empty.
     if (const QString startPage = QString::fromStdString(programFile("Quillon.htm")); QFileInfo::exists(startPage))
         m_startPage->setSource(QUrl::fromLocalFile(startPage));
@@ -222,6 +222,17 @@ bool CConverterDlg::OnInitDialog() {
     setWindowTitle(g_convertType == 1 ? QStringLiteral("Rastelle v1.6") : QString::fromUtf8(kAppTitle));
     settings::write(settings::ConvertType, g_convertType);
     return true;
+}
+
+void CConverterDlg::fitToContents() {
+    // The window keeps one size, that of its classic layout in the font it is drawn in, unless its
+    // fields need more to show their text whole. Measured with the style's measures, not the
+    // defaults from before the style was applied.
+    ensurePolished();
+    layout()->invalidate();
+    // The menu bar lies above the client area, outside the layout's own measures.
+    const QSize client = dialogUnitsToPixels(font(), kDialogUnits).expandedTo(layout()->sizeHint());
+    setFixedSize(client.width(), client.height() + m_menu.bar->sizeHint().height());
 }
 
 QWidget* CConverterDlg::control(int number) const {

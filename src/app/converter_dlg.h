@@ -156,6 +156,7 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     // The busy cursor shows while a file converts and the user has not paused.
     void updateBusyCursor();
     void setTopmost(bool topmost);
+    void fitToContents();
     std::optional<std::string> runSaveDialog(const std::string& proposedPath, bool askBeforeOverwrite);
 
     RunMode m_mode;
