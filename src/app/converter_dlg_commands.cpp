@@ -49,8 +49,12 @@ constexpr std::array<WindowKey, 6> kWindowKeys{{
 const char* const kFolderPrompt =
     "Bitte wählen Sie ein Verzeichnis aus, in das die HTML-Dateien gespeichert werden sollen:";
 
-QString fromLocal(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string toLocal(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString fromLocal(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string toLocal(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 std::string withSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')
@@ -197,16 +201,22 @@ void CConverterDlg::setTopmost(bool topmost) {
     m_menu.topmost->setChecked(topmost);
 }
 
-void CConverterDlg::OnHelp() { OpenDocument(programFile("help.html")); }
+void CConverterDlg::OnHelp() {
+    OpenDocument(programFile("help.html"));
+}
 
 void CConverterDlg::OnAbout() {
     CAboutDlg about(this);
     RunModal(about);
 }
 
-void CConverterDlg::RunModal(QDialog& dialog) { dialog.exec(); }
+void CConverterDlg::RunModal(QDialog& dialog) {
+    dialog.exec();
+}
 
-void CConverterDlg::OpenDocument(const std::string& path) { OpenInBrowser(fromLocal(path)); }
+void CConverterDlg::OpenDocument(const std::string& path) {
+    OpenInBrowser(fromLocal(path));
+}
 
 // ---- mouse and keys -----------------------------------------------------------------------------
 
@@ -228,8 +238,9 @@ bool CConverterDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CConverterDlg::PreTranslateMessage(const QKeyEvent& key) {
-    const auto entry = std::find_if(kWindowKeys.begin(), kWindowKeys.end(),
-                                    [&key](const WindowKey& windowKey) { return windowKey.key == key.key(); });
+    const auto entry =
+        std::find_if(kWindowKeys.begin(), kWindowKeys.end(),
+                     [&key](const WindowKey& windowKey) { return windowKey.key == key.key(); });
     if (entry == kWindowKeys.end())
         return false;
     if (!entry->needsCtrl || key.modifiers().testFlag(Qt::ControlModifier))

@@ -75,8 +75,7 @@ class DrivenWindow : public CConverterDlg {
         m_letGo.notify_all();
     }
 
-    template <class Widget = QWidget>
-    Widget* control(int number) const {
+    template <class Widget = QWidget> Widget* control(int number) const {
         return findChild<Widget*>(QStringLiteral("ctl%1").arg(number));
     }
 
@@ -144,7 +143,9 @@ class KeySpy : public QObject {
     int m_key;
 };
 
-QString programFileName(const char* name) { return QString::fromStdString(programFile(name)); }
+QString programFileName(const char* name) {
+    return QString::fromStdString(programFile(name));
+}
 
 } // namespace
 
@@ -173,22 +174,28 @@ class MainWindowTest : public QObject {
         const int ctrl = Qt::ControlModifier;
         const int none = Qt::NoModifier;
         QTest::newRow("Q alone") << int(Qt::Key_Q) << none << true << true << QStringList() << false;
-        QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ctrl << true << true << QStringList{exitQuestion} << false;
-        QTest::newRow("Ctrl+Q on the window") << int(Qt::Key_Q) << ctrl << false << true << QStringList{exitQuestion}
-                                             << false;
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << none << true << true << QStringList{exitQuestion} << false;
-        QTest::newRow("D alone") << int(Qt::Key_D) << none << true << true << QStringList() << false;
-        QTest::newRow("Shift+D") << int(Qt::Key_D) << int(Qt::ShiftModifier) << true << true << QStringList() << false;
-        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << ctrl << true << true << QStringList{"dialog: Einstellungen"}
+        QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ctrl << true << true << QStringList{exitQuestion}
                                 << false;
+        QTest::newRow("Ctrl+Q on the window")
+            << int(Qt::Key_Q) << ctrl << false << true << QStringList{exitQuestion} << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << none << true << true << QStringList{exitQuestion}
+                                << false;
+        QTest::newRow("D alone") << int(Qt::Key_D) << none << true << true << QStringList() << false;
+        QTest::newRow("Shift+D") << int(Qt::Key_D) << int(Qt::ShiftModifier) << true << true << QStringList()
+                                 << false;
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << ctrl << true << true
+                                << QStringList{"dialog: Einstellungen"} << false;
         QTest::newRow("F alone") << int(Qt::Key_F) << none << true << true << QStringList() << false;
-        QTest::newRow("Ctrl+F") << int(Qt::Key_F) << ctrl << true << true << QStringList{"open files from /"} << false;
+        QTest::newRow("Ctrl+F") << int(Qt::Key_F) << ctrl << true << true << QStringList{"open files from /"}
+                                << false;
         QTest::newRow("T alone") << int(Qt::Key_T) << none << true << true << QStringList() << false;
         QTest::newRow("Ctrl+T") << int(Qt::Key_T) << ctrl << true << true << QStringList() << true;
         QTest::newRow("F1") << int(Qt::Key_F1) << none << true << true
                             << QStringList{"browse: " + programFileName("help.html")} << false;
-        QTest::newRow("A is the control's") << int(Qt::Key_A) << none << true << false << QStringList() << false;
-        QTest::newRow("Ctrl+A is the control's") << int(Qt::Key_A) << ctrl << true << false << QStringList() << false;
+        QTest::newRow("A is the control's")
+            << int(Qt::Key_A) << none << true << false << QStringList() << false;
+        QTest::newRow("Ctrl+A is the control's")
+            << int(Qt::Key_A) << ctrl << true << false << QStringList() << false;
     }
 
     void keysOfTheWindow() {
@@ -231,7 +238,8 @@ class MainWindowTest : public QObject {
         window.answerYes = true;
         window.show();
         QEventLoop loop;
-        QTimer::singleShot(0, &window, [&window] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); });
+        QTimer::singleShot(0, &window,
+                           [&window] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); });
         // A window that does not end the program lets the loop run until this guard.
         QTimer::singleShot(20000, &loop, [&loop] { loop.exit(99); });
         QCOMPARE(loop.exec(), 0);
@@ -290,19 +298,23 @@ class MainWindowTest : public QObject {
         QTest::newRow("a folder that ends in a slash")
             << QStringList{"/pdf/a.b.pdf", "/pdf/c"} << QString() << "/out/"
             << QStringList{asked, "folder from /previous"}
-            << QStringList{"/pdf/a.b.pdf -> /out/a.b/index.htm", "/pdf/c -> /out/c/index.htm"} << "/pdf" << "/out/";
+            << QStringList{"/pdf/a.b.pdf -> /out/a.b/index.htm", "/pdf/c -> /out/c/index.htm"} << "/pdf"
+            << "/out/";
         QTest::newRow("several files, folder cancelled")
             << QStringList{"/pdf/a.pdf", "/pdf/b.pdf"} << QString() << QString()
-            << QStringList{asked, "folder from /previous"} << QStringList() << "/last/" << "/previous";
-        QTest::newRow("one file saved")
-            << QStringList{"/pdf/one.pdf"} << "/site/book.htm" << QString()
-            << QStringList{asked, "save name for /pdf/one.pdf"} << QStringList{"/pdf/one.pdf -> /site/book/index.htm"}
-            << "/pdf/" << "/previous";
+            << QStringList{asked, "folder from /previous"} << QStringList() << "/last/"
+            << "/previous";
+        QTest::newRow("one file saved") << QStringList{"/pdf/one.pdf"} << "/site/book.htm" << QString()
+                                        << QStringList{asked, "save name for /pdf/one.pdf"}
+                                        << QStringList{"/pdf/one.pdf -> /site/book/index.htm"} << "/pdf/"
+                                        << "/previous";
         QTest::newRow("one file, save cancelled")
             << QStringList{"/pdf/one.pdf"} << QString() << QString()
-            << QStringList{asked, "save name for /pdf/one.pdf"} << QStringList() << "/pdf/" << "/previous";
-        QTest::newRow("open cancelled") << QStringList() << QString() << QString() << QStringList{asked}
-                                        << QStringList() << "/last/" << "/previous";
+            << QStringList{asked, "save name for /pdf/one.pdf"} << QStringList() << "/pdf/"
+            << "/previous";
+        QTest::newRow("open cancelled")
+            << QStringList() << QString() << QString() << QStringList{asked} << QStringList() << "/last/"
+            << "/previous";
     }
 
     void openCommand() {
@@ -379,19 +391,21 @@ class MainWindowTest : public QObject {
         const auto items = [](QMenu* popup) {
             QStringList texts;
             for (QAction* action : popup->actions()) {
-                texts << (action->isSeparator() ? QStringLiteral("-")
-                                                : QStringLiteral("%1 %2").arg(action->data().toInt()).arg(action->text()));
+                texts << (action->isSeparator()
+                              ? QStringLiteral("-")
+                              : QStringLiteral("%1 %2").arg(action->data().toInt()).arg(action->text()));
                 // The keys are the window's: an action's own shortcut would run its command twice.
                 if (!action->shortcut().isEmpty())
                     return QStringList{"shortcut on " + action->text()};
             }
             return texts;
         };
-        QCOMPARE(items(menu.file), (QStringList{"32771 Öffnen ...\tCtrl+F", "-", "32773 Einstellungen ...\tCtrl+D", "-",
-                                                "32778 Immer im Vordergrund\tCtrl+T", "-", "32772 Beenden\tCtrl+Q"}));
+        QCOMPARE(items(menu.file),
+                 (QStringList{"32771 Öffnen ...\tCtrl+F", "-", "32773 Einstellungen ...\tCtrl+D", "-",
+                              "32778 Immer im Vordergrund\tCtrl+T", "-", "32772 Beenden\tCtrl+Q"}));
         QCOMPARE(items(menu.help), (QStringList{"32777 Hilfe ...\tF1", "-", "32774 Über Quillon ..."}));
         // The pop-ups are drawn with their pictures: the commands of the strip carry an image.
-        QVERIFY(commandAction(menu, kCmdOpen)->icon().isNull() == false);
+        QVERIFY(!commandAction(menu, kCmdOpen)->icon().isNull());
         QVERIFY(commandAction(menu, kCmdTopmost)->icon().isNull());
     }
 
@@ -488,7 +502,8 @@ class MainWindowTest : public QObject {
     }
 
     void startUpDressesTheWindow() {
-        test::writeFile(programFile("Quillon.htm"), "<html><body><p>Startseite im Programmordner</p></body></html>");
+        test::writeFile(programFile("Quillon.htm"),
+                        "<html><body><p>Startseite im Programmordner</p></body></html>");
         DrivenWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -511,7 +526,8 @@ class MainWindowTest : public QObject {
         const QStringList groups{"Info", "Verlauf"};
         for (const QString& title : groups) {
             const auto boxes = window.findChildren<QGroupBox*>();
-            QVERIFY(std::any_of(boxes.begin(), boxes.end(), [&title](QGroupBox* box) { return box->title() == title; }));
+            QVERIFY(std::any_of(boxes.begin(), boxes.end(),
+                                [&title](QGroupBox* box) { return box->title() == title; }));
         }
         std::filesystem::remove(programFile("Quillon.htm"));
     }

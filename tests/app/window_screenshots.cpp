@@ -50,8 +50,8 @@ class PosedWindow : public CConverterDlg {
 
 // The screen under a rectangle, as the user sees it.
 bool save(const QRect& area, const QString& file) {
-    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
-                                                                         area.height());
+    const QPixmap picture =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     if (picture.isNull() || !picture.save(file)) {
         std::fprintf(stderr, "window_screenshots: cannot write %s\n", qPrintable(file));
         return false;
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    window.AddJob({"/home/anna/Dokumente/Jahresbericht 2025.pdf", "/home/anna/Dokumente/Jahresbericht 2025/index.htm"});
+    window.AddJob(
+        {"/home/anna/Dokumente/Jahresbericht 2025.pdf", "/home/anna/Dokumente/Jahresbericht 2025/index.htm"});
     if (!QTest::qWaitFor([&window] { return window.posed.load(); }, 10000))
         return 1;
     QTest::qWait(300); // the fields written from the worker are painted by now
