@@ -10,7 +10,10 @@
 #include "surface/dib_bitmap.h"
 
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <thread>
 
 namespace quillon {
 
@@ -34,10 +37,20 @@ std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quali
 
 namespace {
 
-// A picture whose encoder runs: what remains to do once it has ended.
+// Saves the drawn picture as the BMP file, lets the encoder turn it into the JPEG file and deletes
+// the BMP file again. Without a bitmap (it could not be made) the encoder runs all the same.
+void EncodePicture(std::unique_ptr<DibBitmap> bitmap, const std::string& bitmapFile,
+                   const std::vector<std::string>& encoder) {
+    if (bitmap)
+        bitmap->SaveAs(bitmapFile.c_str(), 24);
+    bitmap.reset(); // its memory serves the next page's picture
+    RunHiddenProcess(encoder);
+    std::remove(bitmapFile.c_str());
+}
+
+// A picture being saved and encoded on a thread of its own: what remains to do once it is written.
 struct PendingPicture {
-    HiddenProcess encoder;
-    std::string bitmap;
+    std::thread work;
     std::string picture;
     std::optional<BlankPictureKey> blankKey; // set when the picture is a blank one worth keeping
 };
@@ -57,8 +70,7 @@ void finishPendingPicture() {
     std::optional<PendingPicture>& pending = encoding().pending;
     if (!pending)
         return;
-    pending->encoder.Wait();
-    std::remove(pending->bitmap.c_str());
+    pending->work.join();
     if (pending->blankKey)
         KeepBlankPicture(*pending->blankKey, pending->picture);
     pending.reset();
@@ -78,24 +90,33 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
         if (WriteKeptBlankPicture(key, files.picture))
             return;
     }
-    {
-        DibBitmap bitmap;
-        if (bitmap.Create(page.width, page.height)) {
-            {
-                DeviceContext dc(bitmap);
-                dc.FillSolidRect(Rect{0, 0, page.width, page.height}, ColorRef(background));
-                dc.SetStretchBltMode(COLORONCOLOR);
-                DrawPageBackground(dc, page);
-            }
-            bitmap.SaveAs(files.bitmap.c_str(), 24);
-        }
+    auto bitmap = std::make_unique<DibBitmap>();
+    if (bitmap->Create(page.width, page.height)) {
+        DeviceContext dc(*bitmap);
+        dc.FillSolidRect(Rect{0, 0, page.width, page.height}, ColorRef(background));
+        dc.SetStretchBltMode(COLORONCOLOR);
+        DrawPageBackground(dc, page);
+    } else {
+        bitmap.reset();
     }
-    // One encoder at a time: the overlap gains from the second core, a third process would not.
+    // One picture at a time: the overlap gains from the second core, a third thread would not.
     finishPendingPicture();
-    encoding().pending = PendingPicture{HiddenProcess(std::move(encoder)), files.bitmap, files.picture,
-                                        blank ? std::optional(key) : std::nullopt};
-    if (!encoding().overlapped)
-        finishPendingPicture();
+    const std::optional<BlankPictureKey> keep = blank ? std::optional(key) : std::nullopt;
+    if (!encoding().overlapped) {
+        EncodePicture(std::move(bitmap), files.bitmap, encoder);
+        if (keep)
+            KeepBlankPicture(*keep, files.picture);
+        return;
+    }
+    // Saving the bitmap costs the converting thread as much as drawing it; both go with the encoder.
+    std::thread work([bitmap = std::move(bitmap), bitmapFile = files.bitmap, encoder = std::move(encoder)]() mutable {
+        try {
+            EncodePicture(std::move(bitmap), bitmapFile, encoder);
+        } catch (const std::exception&) {
+            std::remove(bitmapFile.c_str()); // out of memory: no picture, as when the bitmap cannot be made
+        }
+    });
+    encoding().pending = PendingPicture{std::move(work), files.picture, keep};
 }
 
 OverlappedPictureEncoding::OverlappedPictureEncoding() {

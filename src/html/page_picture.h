@@ -28,10 +28,10 @@ std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quali
 // Returns when the picture is written, unless an OverlappedPictureEncoding is alive.
 void MakePagePicture(const PageObject& page, const PictureFiles& files);
 
-// While an object of this class lives, MakePagePicture returns once the encoder has been started:
-// one page's picture is encoded on the machine's other core while the next page is read and drawn.
-// The encoder of a picture is awaited, and its BMP file deleted, before the next encoder starts,
-// and at the latest by Finish or the destructor. For the thread that converts the pages only.
+// While an object of this class lives, MakePagePicture returns once the picture is drawn: saving it
+// as the BMP file, encoding it and deleting the BMP file go on on the machine's other core while
+// the next page is read and drawn. One picture is written before the next one is handed over, and
+// the last at the latest by Finish or the destructor. For the thread that converts the pages only.
 class OverlappedPictureEncoding {
   public:
     OverlappedPictureEncoding();

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <thread>
-#include <utility>
 
 extern char** environ;
 
@@ -54,48 +53,7 @@ int waitFor(pid_t pid) {
     return -1;
 }
 
-// The program's id, or -1 when it could not be started.
-pid_t spawnHidden(std::vector<std::string>& words) {
-    if (words.empty() || words.front().empty())
-        return -1;
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    SpawnActions actions;
-    if (!actions.prepare())
-        return -1;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], actions.get(), nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
-}
-
 } // namespace
-
-HiddenProcess::HiddenProcess(std::vector<std::string> words) : m_pid(spawnHidden(words)) {}
-
-HiddenProcess::HiddenProcess(HiddenProcess&& other) noexcept : m_pid(std::exchange(other.m_pid, -1)) {}
-
-HiddenProcess& HiddenProcess::operator=(HiddenProcess&& other) noexcept {
-    if (this != &other) {
-        Wait();
-        m_pid = std::exchange(other.m_pid, -1);
-    }
-    return *this;
-}
-
-HiddenProcess::~HiddenProcess() {
-    Wait();
-}
-
-int HiddenProcess::Wait() {
-    if (m_pid <= 0)
-        return -1;
-    return waitFor(std::exchange(m_pid, -1));
-}
 
 int RunHiddenProcess(std::vector<std::string> words) {
     if (words.empty() || words.front().empty())
@@ -111,8 +69,17 @@ int RunHiddenProcess(std::vector<std::string> words) {
     if (last.empty() && words.size() > 1)
         words.pop_back();
 
-    const pid_t pid = spawnHidden(words);
-    if (pid < 0)
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    SpawnActions actions;
+    if (!actions.prepare())
+        return -1;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], actions.get(), nullptr, argv.data(), environ) != 0)
         return -1;
     if (!wait) {
         // Someone has to collect the program's exit, or it stays a zombie as long as we run.

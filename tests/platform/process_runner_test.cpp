@@ -53,25 +53,5 @@ TEST(RunHiddenProcess, ProgramReadsNothingAndInheritsNoFiles) {
     ::close(open);
 }
 
-TEST(HiddenProcess, RunsWhileTheCallerWorksAndIsCollectedOnce) {
-    test::TempDir dir;
-    const std::string go = dir.file("go");
-    // The program can only end after the caller did something once it was started.
-    const std::string script =
-        "i=0; while [ ! -e \"$0\" ]; do i=$((i+1)); [ $i -gt 400 ] && exit 1; sleep 0.05; done; exit 5";
-    HiddenProcess process({"/bin/sh", "-c", script, go});
-    test::writeFile(go, "");
-    EXPECT_EQ(process.Wait(), 5);
-    EXPECT_EQ(process.Wait(), -1) << "an end is collected once";
-
-    EXPECT_EQ(HiddenProcess({"/no/such/program"}).Wait(), -1);
-    EXPECT_EQ(HiddenProcess().Wait(), -1);
-    {
-        HiddenProcess moved({"/bin/sh", "-c", "exit 0"});
-        HiddenProcess target = std::move(moved);
-        EXPECT_EQ(moved.Wait(), -1);
-    }
-}
-
 } // namespace
 } // namespace quillon
