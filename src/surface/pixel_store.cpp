@@ -20,11 +20,6 @@ struct PixelMemory {
 // its picture) and a few small ones for images; three kept blocks serve them.
 class KeptPixels {
   public:
-    ~KeptPixels() {
-        for (const PixelMemory& block : m_blocks)
-            std::free(block.data);
-    }
-
     // A block of at least size bytes, zeroed.
     void* take(std::size_t size) {
         {
@@ -64,9 +59,11 @@ class KeptPixels {
     std::vector<PixelMemory> m_blocks; // the oldest first
 };
 
+// Never destroyed: process-wide bitmaps (the page bitmap) give their memory back when they are
+// destroyed at exit, which may come after the end of any static object here.
 KeptPixels& keptPixels() {
-    static KeptPixels kept;
-    return kept;
+    static KeptPixels* const kept = new KeptPixels;
+    return *kept;
 }
 
 const cairo_user_data_key_t kMemoryKey{};
