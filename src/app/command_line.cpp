@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "platform/ini_file.h"
 #include "platform/path_split.h"
 #include "settings/settings.h"
 
@@ -121,6 +122,7 @@ std::string outputIndexPath(const std::string& name) {
 }
 
 std::optional<ConversionJob> applyCommandLine(const CommandLineValues& values) {
+    IniWriteBatch batch; // the options go to disk in one replacement of the profile, not one per key
     if (values.jpegQuality >= 1 && values.jpegQuality <= 99)
         settings::write(settings::JpgQuality, values.jpegQuality);
     settings::write(settings::Grayscale, values.grayscale);

@@ -169,10 +169,50 @@ int parseProfileInt(std::string_view text) {
     return static_cast<int>(negative ? 0u - value : value);
 }
 
+namespace {
+
+thread_local IniWriteBatch* t_batch = nullptr;
+
+} // namespace
+
+IniWriteBatch::IniWriteBatch() : m_outer(t_batch) {
+    if (!m_outer)
+        t_batch = this;
+}
+
+IniWriteBatch::~IniWriteBatch() {
+    commit();
+    if (!m_outer)
+        t_batch = nullptr;
+}
+
+bool IniWriteBatch::commit() {
+    bool ok = true;
+    for (const auto& [path, lines] : m_files)
+        ok = replaceFile(path, lines) && ok;
+    m_files.clear();
+    return ok;
+}
+
+std::vector<std::string> IniWriteBatch::linesOf(const std::string& path) {
+    if (t_batch) {
+        if (const auto kept = t_batch->m_files.find(path); kept != t_batch->m_files.end())
+            return kept->second;
+    }
+    return readLines(path);
+}
+
+bool IniWriteBatch::keep(const std::string& path, std::vector<std::string> lines) {
+    if (!t_batch)
+        return false;
+    t_batch->m_files[path] = std::move(lines);
+    return true;
+}
+
 IniSnapshot::IniSnapshot(const std::string& path) {
     std::optional<std::string> section;
     std::unordered_map<std::string, bool> seenSections;
-    for (const auto& line : readLines(path)) {
+    for (const auto& line : IniWriteBatch::linesOf(path)) {
         if (const auto name = sectionName(line)) {
             // Only the first section of a name counts, as only its keys are ever found.
             const bool seen = seenSections.count(lowerCase(*name)) != 0;
@@ -219,7 +259,7 @@ std::string IniFile::getString(std::string_view section, std::string_view key, s
 
 bool IniFile::writeString(std::string_view section, std::string_view key,
                           std::optional<std::string_view> value) const {
-    auto lines = readLines(m_path);
+    auto lines = IniWriteBatch::linesOf(m_path);
     const Location where = locate(lines, section, key);
     const std::string entry = value ? std::string(key) + "=" + std::string(*value) : std::string();
     if (where.key) {
@@ -235,7 +275,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key,
         lines.push_back("[" + std::string(section) + "]");
         lines.push_back(entry);
     }
-    return replaceFile(m_path, lines);
+    return IniWriteBatch::keep(m_path, lines) || replaceFile(m_path, lines);
 }
 
 } // namespace quillon

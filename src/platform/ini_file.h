@@ -1,10 +1,12 @@
-// INI files read and written key by key, with every write on disk at once.
+// INI files read and written key by key, with every write on disk at once unless a batch collects them.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace quillon {
 
@@ -44,6 +46,32 @@ public:
 private:
     std::optional<std::string> find(std::string_view section, std::string_view key) const;
     std::unordered_map<std::string, std::string> m_values; // "section\nkey" in lower case -> value
+};
+
+// While an object of this class lives, the writes of this thread to INI files are kept and every
+// file written is replaced once, when the object goes: storing many keys at once then costs one
+// replacement and one flush to disk instead of one per key. Reads of this thread see the kept
+// writes. Within another batch, a batch adds its writes to the outer one.
+class IniWriteBatch {
+public:
+    IniWriteBatch();
+    ~IniWriteBatch();
+    IniWriteBatch(const IniWriteBatch&) = delete;
+    IniWriteBatch& operator=(const IniWriteBatch&) = delete;
+
+    // Replaces the files written so far; false when one of them could not be written.
+    bool commit();
+
+private:
+    friend class IniFile;
+    friend class IniSnapshot;
+    // The file's lines as this thread sees them, the kept writes included.
+    static std::vector<std::string> linesOf(const std::string& path);
+    // Keeps the lines for the open batch of this thread; false when there is none.
+    static bool keep(const std::string& path, std::vector<std::string> lines);
+
+    IniWriteBatch* m_outer;
+    std::map<std::string, std::vector<std::string>> m_files; // path -> lines as they will be written
 };
 
 // The integer rule of getInt on a text of its own.

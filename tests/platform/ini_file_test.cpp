@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace quillon {
 namespace {
@@ -51,6 +52,37 @@ TEST(IniFile, WritesReplaceOneKeyAndKeepTheRest) {
     EXPECT_TRUE(ini.writeString("B", "z", std::nullopt));
     EXPECT_EQ(readFile(path), "; keep me\r\n[A]\r\nX=10\r\ny=2\r\n\r\nnew=n\r\n[B]\r\n[C]\r\nw=4\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+}
+
+// A batch keeps the writes of its thread until it ends, shows them to that thread's reads, and
+// writes each file once, as the single writes would have left it.
+TEST(IniWriteBatch, WritesEachFileOnceWhenItEnds) {
+    TempDir dir;
+    const std::string path = dir.file("b.ini");
+    writeFile(path, "[A]\nx=1\n");
+    const IniFile ini(path);
+    {
+        IniWriteBatch batch;
+        EXPECT_TRUE(ini.writeString("A", "x", "2"));
+        EXPECT_TRUE(ini.writeString("B", "y", "3"));
+        {
+            IniWriteBatch inner; // adds to the outer batch
+            EXPECT_TRUE(ini.writeString("B", "z", "4"));
+        }
+        EXPECT_EQ(readFile(path), "[A]\nx=1\n") << "nothing on disk yet";
+        EXPECT_EQ(ini.getInt("a", "X", 0), 2);
+        EXPECT_EQ(IniSnapshot(path).getInt("B", "z", 0), 4);
+        int seenByOtherThread = 0;
+        std::thread([&] { seenByOtherThread = ini.getInt("A", "x", 0); }).join();
+        EXPECT_EQ(seenByOtherThread, 1) << "another thread reads the file as it is";
+        EXPECT_TRUE(IniFile(dir.file("other.ini")).writeString("S", "k", "v"));
+    }
+    EXPECT_EQ(readFile(path), "[A]\r\nx=2\r\n[B]\r\ny=3\r\nz=4\r\n");
+    EXPECT_EQ(readFile(dir.file("other.ini")), "[S]\r\nk=v\r\n");
+
+    IniWriteBatch failing;
+    EXPECT_TRUE(IniFile(dir.file("no/such/folder.ini")).writeString("S", "k", "v"));
+    EXPECT_FALSE(failing.commit()) << "the failure shows when the batch writes";
 }
 
 TEST(IniFile, WriteCreatesThePrivateFileAndFailsWithoutFolder) {
