@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace quillon {
@@ -202,6 +205,10 @@ std::vector<std::string> IniWriteBatch::linesOf(const std::string& path) {
     return readLines(path);
 }
 
+bool IniWriteBatch::holds(const std::string& path) {
+    return t_batch && t_batch->m_files.count(path) > 0;
+}
+
 bool IniWriteBatch::keep(const std::string& path, std::vector<std::string> lines) {
     if (!t_batch)
         return false;
@@ -248,13 +255,69 @@ std::string IniSnapshot::getString(std::string_view section, std::string_view ke
     return value;
 }
 
+namespace {
+
+// What tells one state of a file from the next: every write of ours renames a new file over it
+// (another inode), and an editor writing in place changes the time and usually the size.
+struct FileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+FileState stateOf(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return FileState{st.st_dev, st.st_ino, st.st_size,
+                     std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// The files read last, parsed again only when they changed: a conversion reads a dozen keys for
+// every page, and parsing the profile for each cost more than a status call.
+class ReadFiles {
+  public:
+    std::shared_ptr<const IniSnapshot> snapshot(const std::string& path) {
+        const FileState state = stateOf(path);
+        std::lock_guard lock(m_lock);
+        auto& entry = m_files[path];
+        if (!entry.snapshot || !(entry.state == state)) {
+            entry.snapshot = std::make_shared<const IniSnapshot>(path);
+            entry.state = state;
+        }
+        return entry.snapshot;
+    }
+
+  private:
+    struct Entry {
+        FileState state;
+        std::shared_ptr<const IniSnapshot> snapshot;
+    };
+    std::mutex m_lock;
+    std::map<std::string, Entry> m_files;
+};
+
+std::shared_ptr<const IniSnapshot> snapshotOf(const std::string& path) {
+    if (IniWriteBatch::holds(path))
+        return std::make_shared<const IniSnapshot>(path);
+    static ReadFiles files;
+    return files.snapshot(path);
+}
+
+} // namespace
+
 int IniFile::getInt(std::string_view section, std::string_view key, int defaultValue) const {
-    return IniSnapshot(m_path).getInt(section, key, defaultValue);
+    return snapshotOf(m_path)->getInt(section, key, defaultValue);
 }
 
 std::string IniFile::getString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                std::optional<std::size_t> maxLength) const {
-    return IniSnapshot(m_path).getString(section, key, defaultValue, maxLength);
+    return snapshotOf(m_path)->getString(section, key, defaultValue, maxLength);
 }
 
 bool IniFile::writeString(std::string_view section, std::string_view key,

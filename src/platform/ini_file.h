@@ -10,8 +10,8 @@
 
 namespace quillon {
 
-// One INI file on disk. Nothing is cached: every read parses the file as it is now and every
-// write replaces it whole (a temporary file renamed over it), so a crash never leaves half a file.
+// One INI file on disk. Every read sees the file as it is now (it is parsed again whenever it
+// changed) and every write replaces it whole (a temporary file renamed over it), so a crash never leaves half a file.
 // Sections and keys match without regard to case; a missing file, section or key gives the default.
 class IniFile {
 public:
@@ -61,6 +61,9 @@ public:
 
     // Replaces the files written so far; false when one of them could not be written.
     bool commit();
+
+    // True when the open batch of this thread keeps writes to the file.
+    static bool holds(const std::string& path);
 
 private:
     friend class IniFile;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace quillon {
@@ -83,6 +84,25 @@ TEST(IniWriteBatch, WritesEachFileOnceWhenItEnds) {
     IniWriteBatch failing;
     EXPECT_TRUE(IniFile(dir.file("no/such/folder.ini")).writeString("S", "k", "v"));
     EXPECT_FALSE(failing.commit()) << "the failure shows when the batch writes";
+}
+
+// Reads are served from the file parsed last only while it is unchanged.
+TEST(IniFile, ReadsSeeEveryChangeOfTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("c.ini");
+    const IniFile ini(path);
+    EXPECT_EQ(ini.getInt("A", "x", 7), 7) << "no file yet";
+    writeFile(path, "[A]\nx=1\n");
+    EXPECT_EQ(ini.getInt("A", "x", 7), 1) << "the file appeared";
+    {
+        std::ofstream inPlace(path, std::ios::binary | std::ios::trunc); // same file, new content
+        inPlace << "[A]\nx=22\n";
+    }
+    EXPECT_EQ(ini.getInt("A", "x", 7), 22) << "written in place";
+    EXPECT_TRUE(ini.writeString("A", "x", "3"));
+    EXPECT_EQ(ini.getInt("A", "x", 7), 3) << "replaced by a write";
+    std::filesystem::remove(path);
+    EXPECT_EQ(ini.getString("A", "x", "gone"), "gone");
 }
 
 TEST(IniFile, WriteCreatesThePrivateFileAndFailsWithoutFolder) {
