@@ -2,6 +2,7 @@
 
 #include "raster/image_drawing.h"
 #include "surface/drawing_surface.h"
+#include "surface/page_object.h"
 
 namespace quillon {
 
@@ -13,6 +14,13 @@ void PageOutputDev::startPage(int pageNum, GfxState* state, XRef* xref) {
     m_pageNumber = pageNum;
     RasterOutputDev::startPage(pageNum, state, xref);
     DibBitmap& bitmap = PageBitmap();
+    // While a page object is recorded nothing paints into the page bitmap; it only gives the page
+    // its size. One of the right size is kept as it is: making and whitening a page-sized bitmap
+    // was a tenth of recording a text page.
+    const BitmapInfoHeader* header = bitmap.GetHeader();
+    if (GetCurrentPageObject() && header && header->bitCount == 24 && bitmap.GetWidth() == pageWidth() &&
+        bitmap.GetHeight() == pageHeight())
+        return;
     bitmap.Destroy();
     if (bitmap.CreateWithDepth(pageWidth(), pageHeight(), 24))
         bitmap.Fill(kWhite);
