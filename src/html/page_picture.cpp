@@ -9,7 +9,9 @@
 #include "surface/device_context.h"
 #include "surface/dib_bitmap.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -55,10 +57,15 @@ struct PendingPicture {
     std::optional<BlankPictureKey> blankKey; // set when the picture is a blank one worth keeping
 };
 
+// Pictures handed over and not yet known to be written, the oldest first. Two may be in flight:
+// saving, encoding and the next page's drawing then share the two cores without waiting on
+// each other page by page.
+constexpr std::size_t kPicturesInFlight = 2;
+
 // The encoding state of the converting thread, process-wide like the page state it works on.
 struct PictureEncoding {
     bool overlapped = false;
-    std::optional<PendingPicture> pending;
+    std::deque<PendingPicture> pending;
 };
 
 PictureEncoding& encoding() {
@@ -66,14 +73,23 @@ PictureEncoding& encoding() {
     return state;
 }
 
-void finishPendingPicture() {
-    std::optional<PendingPicture>& pending = encoding().pending;
-    if (!pending)
-        return;
-    pending->work.join();
-    if (pending->blankKey)
-        KeepBlankPicture(*pending->blankKey, pending->picture);
-    pending.reset();
+void finishOldestPicture() {
+    PendingPicture& oldest = encoding().pending.front();
+    oldest.work.join();
+    if (oldest.blankKey)
+        KeepBlankPicture(*oldest.blankKey, oldest.picture);
+    encoding().pending.pop_front();
+}
+
+// Waits until at most count pictures are still in flight.
+void finishPicturesBeyond(std::size_t count) {
+    while (encoding().pending.size() > count)
+        finishOldestPicture();
+}
+
+bool blankPictureInFlight() {
+    const auto& pending = encoding().pending;
+    return std::any_of(pending.begin(), pending.end(), [](const PendingPicture& p) { return p.blankKey.has_value(); });
 }
 
 } // namespace
@@ -86,7 +102,10 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
     const bool blank = !DrawsIntoPicture(page);
     const BlankPictureKey key{page.width, page.height, background, quality, grayscale, encoder.front()};
     if (blank) {
-        finishPendingPicture(); // it may be the blank picture this page can have again
+        // A blank picture still being encoded may be the one this page can have again; any other
+        // goes on while the kept one is copied.
+        if (blankPictureInFlight())
+            finishPicturesBeyond(0);
         if (WriteKeptBlankPicture(key, files.picture))
             return;
     }
@@ -99,8 +118,7 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
     } else {
         bitmap.reset();
     }
-    // One picture at a time: the overlap gains from the second core, a third thread would not.
-    finishPendingPicture();
+    finishPicturesBeyond(kPicturesInFlight - 1);
     const std::optional<BlankPictureKey> keep = blank ? std::optional(key) : std::nullopt;
     if (!encoding().overlapped) {
         EncodePicture(std::move(bitmap), files.bitmap, encoder);
@@ -116,7 +134,7 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
             std::remove(bitmapFile.c_str()); // out of memory: no picture, as when the bitmap cannot be made
         }
     });
-    encoding().pending = PendingPicture{std::move(work), files.picture, keep};
+    encoding().pending.push_back(PendingPicture{std::move(work), files.picture, keep});
 }
 
 OverlappedPictureEncoding::OverlappedPictureEncoding() {
@@ -129,7 +147,7 @@ OverlappedPictureEncoding::~OverlappedPictureEncoding() {
 }
 
 void OverlappedPictureEncoding::Finish() {
-    finishPendingPicture();
+    finishPicturesBeyond(0);
 }
 
 } // namespace quillon

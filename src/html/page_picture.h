@@ -30,8 +30,8 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files);
 
 // While an object of this class lives, MakePagePicture returns once the picture is drawn: saving it
 // as the BMP file, encoding it and deleting the BMP file go on on the machine's other core while
-// the next page is read and drawn. One picture is written before the next one is handed over, and
-// the last at the latest by Finish or the destructor. For the thread that converts the pages only.
+// the next page is read and drawn. At most two pictures are in flight at a time; all are written
+// at the latest by Finish or the destructor. For the thread that converts the pages only.
 class OverlappedPictureEncoding {
   public:
     OverlappedPictureEncoding();

@@ -16,8 +16,8 @@ struct PixelMemory {
     std::size_t size = 0;
 };
 
-// The memory of the last destroyed surfaces. A page in flight needs two bitmaps (the page's own and
-// its picture) and a few small ones for images; three kept blocks serve them.
+// The memory of the last destroyed surfaces. The page's own bitmap, the picture being drawn, the
+// pictures being saved and a few small ones for images: four kept blocks serve them.
 class KeptPixels {
   public:
     // A block of at least size bytes, zeroed.
@@ -53,7 +53,7 @@ class KeptPixels {
     }
 
   private:
-    static constexpr std::size_t kKept = 3;
+    static constexpr std::size_t kKept = 4;
     static constexpr std::size_t kLargestKept = std::size_t(64) << 20; // a page at 300 dpi is about 35 MB
     std::mutex m_lock;
     std::vector<PixelMemory> m_blocks; // the oldest first
