@@ -246,6 +246,15 @@ void CConverterDlg::onWindowThread(const std::function<void()>& action) {
         QMetaObject::invokeMethod(this, action, Qt::BlockingQueuedConnection);
 }
 
+void CConverterDlg::showOnWindowThread(std::function<void()> update) {
+    // Nobody sees a hidden window's fields: the worker need not wait until they are written, which
+    // at start-up meant waiting for the window to be built.
+    if (windowHidden() && QThread::currentThread() != thread())
+        QMetaObject::invokeMethod(this, std::move(update), Qt::QueuedConnection);
+    else
+        onWindowThread(update);
+}
+
 void CConverterDlg::printLine(const std::string& text) { m_terminal->printLine(text); }
 
 // ---- the queue ----------------------------------------------------------------------------------
@@ -410,7 +419,7 @@ ConversionResult CConverterDlg::ConvertFile(const std::string& pdfPath, const st
 void CConverterDlg::SetDlgItemText(int control, const std::string& text) {
     if (control == kPagesField)
         m_terminal->setPages(text);
-    onWindowThread([&] {
+    showOnWindowThread([this, control, text] {
         QWidget* widget = this->control(control);
         if (auto* edit = qobject_cast<QLineEdit*>(widget))
             edit->setText(q(text));
@@ -422,7 +431,7 @@ void CConverterDlg::SetDlgItemText(int control, const std::string& text) {
 }
 
 void CConverterDlg::SetProgressPos(int control, int position) {
-    onWindowThread([&] {
+    showOnWindowThread([this, control, position] {
         if (auto* progress = qobject_cast<CGradientProgressCtrl*>(this->control(control)))
             progress->setValue(position);
     });

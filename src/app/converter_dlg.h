@@ -150,6 +150,9 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     void SetConvertingButtons();
     // Runs action on the window thread and waits for it (at once when called there).
     void onWindowThread(const std::function<void()>& action);
+    // A field or bar update from the worker: written before the worker goes on, unless the window
+    // is hidden.
+    void showOnWindowThread(std::function<void()> update);
     bool windowHidden() const { return m_mode.noWindow || m_mode.headless; }
     void printLine(const std::string& text);
     QWidget* control(int number) const;
