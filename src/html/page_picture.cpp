@@ -126,7 +126,7 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
             KeepBlankPicture(*keep, files.picture);
         return;
     }
-    // Saving the bitmap costs the converting thread as much as drawing it; both go with the encoder.
+    // Saving the bitmap cost the converting thread as much as drawing it: it goes with the encoder.
     std::thread work([bitmap = std::move(bitmap), bitmapFile = files.bitmap, encoder = std::move(encoder)]() mutable {
         try {
             EncodePicture(std::move(bitmap), bitmapFile, encoder);
