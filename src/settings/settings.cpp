@@ -95,7 +95,7 @@ void write(const TextKey& key, std::string_view value) {
 }
 
 FontNameMapping readFontNameMapping() {
-    const IniSnapshot ini(configIniPath());
+    const IniFile ini(configIniPath());
     FontNameMapping mapping;
     const int count = ini.getInt("FontNameMapping", "FontCount", 0);
     if (count <= 0)

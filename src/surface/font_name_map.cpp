@@ -7,29 +7,17 @@
 #include <fontconfig/fontconfig.h>
 
 #include <strings.h>
-#include <sys/stat.h>
 
 namespace quillon {
 
 int FontNameMap::Load() {
     if (count != 0)
         return 1;
-    // Looked at anew at every call while the table is off, so a table written later is found.
-    const std::string path = configIniPath();
-    struct stat st{};
-    const std::string stamp = ::stat(path.c_str(), &st) != 0
-                                  ? path
-                                  : path + '\0' + std::to_string(st.st_size) + '\0' +
-                                        std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) +
-                                        '\0' + std::to_string(st.st_ino);
-    if (stamp == offStamp)
-        return 0;
+    // Looked at anew at every call while the table is off, so a table written later is found; the
+    // settings layer parses config.ini again only when it changed.
     const settings::FontNameMapping mapping = settings::readFontNameMapping();
-    if (mapping.pairs.empty()) {
-        offStamp = stamp;
+    if (mapping.pairs.empty())
         return 0;
-    }
-    offStamp.clear();
     defaultFace = mapping.defaultFontName;
     pdfNames.clear();
     osNames.clear();

@@ -21,9 +21,6 @@ class FontNameMap {
     std::vector<std::string> pdfNames; // at most 31 characters each
     std::vector<std::string> osNames;
     std::string defaultFace = "Arial";
-    // config.ini as it was when last found without a table (path, size, time, file): read anew only
-    // once it changed, as every glyph asks.
-    std::string offStamp;
 };
 
 // The map of the process, made on first use.
