@@ -11,28 +11,12 @@ namespace quillon {
 
 namespace {
 
-// Consecutive turned glyphs of one font share it instead of matching the face again for each.
-class FontCache {
-  public:
-    const Font* get(const LogFont& logFont) {
-        if (!m_font || std::memcmp(&m_logFont, &logFont, sizeof logFont) != 0) {
-            m_logFont = logFont;
-            m_font = CreateFontIndirect(logFont);
-        }
-        return m_font.get();
-    }
-
-  private:
-    LogFont m_logFont;
-    FontPtr m_font;
-};
-
 void setFace(LogFont& logFont, const char* face) {
     std::memset(logFont.faceName, 0, sizeof logFont.faceName);
     std::strncpy(logFont.faceName, face, LF_FACESIZE - 1);
 }
 
-void drawText(DeviceContext& dc, const TextRun& run, FontCache& fonts) {
+void drawText(DeviceContext& dc, const TextRun& run) {
     if (run.angle == 0 || !run.faceName || !run.text || run.length < 1)
         return; // horizontal text is the page's HTML text
     LogFont logFont;
@@ -44,14 +28,15 @@ void drawText(DeviceContext& dc, const TextRun& run, FontCache& fonts) {
     logFont.weight = run.bold ? FW_BOLD : FW_DONTCARE;
     logFont.charSet = DEFAULT_CHARSET;
     setFace(logFont, run.faceName);
-    const Font* font = fonts.get(logFont);
+    // Turned glyphs come one by one, mostly in the same font: shared fonts spare scaling it anew.
+    SharedFont font = CreateSharedFont(logFont);
     if (!font) {
         setFace(logFont, "Arial");
-        font = fonts.get(logFont);
+        font = CreateSharedFont(logFont);
         if (!font)
             return;
     }
-    const Font* oldFont = dc.SelectFont(font);
+    const Font* oldFont = dc.SelectFont(font.get());
     const ColorRef oldColor = dc.SetTextColor(run.color);
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const int oldAlign = dc.SetTextAlign(TA_BASELINE);
@@ -127,13 +112,12 @@ void clip(DeviceContext& dc, const ClipElement* element) {
 
 void DrawPageBackground(DeviceContext& dc, const PageObject& page) {
     dc.SelectClipRgn(nullptr);
-    FontCache fonts;
     for (std::int32_t i = 0; i < page.elementCount; ++i) {
         const PageElement& element = *page.elements[i];
         switch (element.kind) {
         case ELEMENT_TEXT:
             if (element.text)
-                drawText(dc, *element.text, fonts);
+                drawText(dc, *element.text);
             break;
         case ELEMENT_IMAGE:
             if (element.image)
