@@ -69,6 +69,8 @@ inline constexpr IntKey ConvertType{Store::Profile, "m_convertType", "type", 0};
 inline constexpr TextKey LastOpenPath{"FilePath", "LastOpenPath", "/"};
 inline constexpr TextKey HtmSaveDefaultDirectory{"htmSaveDefaultDirectory", "Path", ""};
 inline constexpr FlagKey CheckSpaces{"Quilldoc", "CheckSpaces", true};
+// Each line of page text is fitted to the width the PDF gives it, whatever face the browser uses.
+inline constexpr FlagKey FitTextWidth{"Quilldoc", "FitTextWidth", true};
 inline constexpr IntKey PageTitleType{Store::Profile, "CHTMLPage", "m_iPageTitle", 0}; // 0 file name, 1 PageTitle
 inline constexpr TextKey PageTitle{"CHTMLPage", "m_szPageTitle", ""};
 inline constexpr IntKey BackgroundColor{Store::Profile, "CHTMLPage", "m_clBackground", 16777215};
