@@ -215,6 +215,7 @@ const StoredKey kStoredKeys[] = {
     {General, false, "m_bRemovePics", "Flag", "01", "1"},
     {CharPosition, true, "Quilldoc", "CharSpaces", "012", "12"},
     {CharPosition, false, "Quilldoc", "CheckSpaces", "00", "0"},
+    {CharPosition, false, "Quilldoc", "FitTextWidth", "00", "0"},
     {Passwords, false, "CPDFPassword", "m_szUserPassword", "benutzer", nullptr},
     {Passwords, false, "CPDFPassword", "m_szOwnerPassword", "verfasser", nullptr},
     {Html, false, "CHTMLPage", "m_iPageTitle", "01", "1"},
@@ -286,6 +287,9 @@ void SheetTest::changedValuesAreStoredAndShownAgain() {
     QWidget* spacing = showPage(CharPosition);
     control<QLineEdit>(spacing, 1004)->setText(QStringLiteral("7"));
     control<QCheckBox>(spacing, 1045)->click();
+    auto* fitWidth = control<QCheckBox>(spacing, 1047);
+    QVERIFY(fitWidth->isChecked()); // on until the user turns it off
+    fitWidth->click();
 
     QWidget* passwords = showPage(Passwords);
     control<QLineEdit>(passwords, 1004)->setText(QStringLiteral("geheim"));
@@ -315,6 +319,7 @@ void SheetTest::changedValuesAreStoredAndShownAgain() {
     QCOMPARE(settings::read(settings::Preview), true);
     QCOMPARE(settings::read(settings::CharSpaces), 7);
     QCOMPARE(settings::read(settings::CheckSpaces), false);
+    QCOMPARE(rawValue(profilePath(), "Quilldoc", "FitTextWidth"), std::optional<std::string>("0"));
     QCOMPARE(settings::read(settings::UserPassword), std::string("geheim"));
     QCOMPARE(settings::read(settings::OwnerPassword), std::string("Verfasser ß"));
     QCOMPARE(settings::read(settings::PageTitleType), 1);
@@ -343,6 +348,7 @@ void SheetTest::changedValuesAreStoredAndShownAgain() {
     spacing = showPage(CharPosition);
     QCOMPARE(control<QLineEdit>(spacing, 1004)->text(), QStringLiteral("7"));
     QVERIFY(!control<QCheckBox>(spacing, 1045)->isChecked());
+    QVERIFY(!control<QCheckBox>(spacing, 1047)->isChecked());
     passwords = showPage(Passwords);
     QCOMPARE(control<QLineEdit>(passwords, 1004)->text(), QStringLiteral("geheim"));
     QCOMPARE(control<QLineEdit>(passwords, 1005)->text(), QStringLiteral("Verfasser ß"));

@@ -1,4 +1,5 @@
-// The character-position page: the spacing at which text runs are joined and automatic blanks.
+// The character-position page: the spacing at which text runs are joined, automatic blanks and
+// whether text lines are fitted to the widths the PDF gives them.
 #pragma once
 
 #include "app/sheet/property_page.h"
@@ -25,9 +26,11 @@ class CCharPositionPage : public CPropertyPage {
     QLineEdit* m_spacing;
     SpinButtons* m_spin;
     QCheckBox* m_automatic;
+    QCheckBox* m_fitWidth;
 
     int m_iCharSpaces = 0;
     int m_bCheckSpaces = 0;
+    int m_bFitTextWidth = 0;
 };
 
 } // namespace quillon
