@@ -29,7 +29,7 @@ BookmarkItem parseLine(const std::string& text) {
     const std::size_t mark = text.find("<>,");
     std::string title = text.substr(0, mark);
     title.erase(0, std::min(title.find_first_not_of('\t'), title.size()));
-    item.title = escapeHtmlAttribute(title);
+    item.title = escapeHtmlAttribute(codePageToUtf8(title));
     if (mark != std::string::npos) {
         const std::size_t start = mark + 3;
         const std::string pageText = text.substr(start, text.find(',', start) - start);
@@ -73,9 +73,8 @@ int ReadOutlineFile(DocumentHandle* handle, std::vector<BookmarkItem>& items) {
 void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title,
                        int first, int last) {
     // Titles end up inside script strings that the tree script turns into markup: HTML-escaped first
-    // (the outline reader did that for the items), then escaped for the string.
-    std::string text =
-        "root0 = gFld(\"" + escapeScriptString(escapeHtmlAttribute(utf8ToCodePage(title))) + "\", \"\")\n";
+    // (the outline reader did that for the items), then escaped for the string, all in ASCII.
+    std::string text = "root0 = gFld(\"" + escapeScriptString(escapeHtmlAttribute(title)) + "\", \"\")\n";
     std::vector<BookmarkItem> items;
     if (ReadOutlineFile(handle, items) == 0) {
         text += "root0 = gFld(\"Your pdf file doesn't contain bookmarks\", \"\")\n";

@@ -11,7 +11,7 @@ namespace quillon {
 // One line of the outline file.
 struct BookmarkItem {
     int level = 0;     // the tabs that begin the line
-    std::string title; // code-page text, already escaped for HTML (& " < >)
+    std::string title; // UTF-8, already escaped for HTML (& " < >)
     int page = 1;      // page number from 1; 1 when the line names none
 };
 

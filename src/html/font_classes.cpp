@@ -1,6 +1,10 @@
 #include "html/font_classes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 namespace quillon {
 
@@ -29,6 +33,25 @@ std::string cssFaceName(const std::string& face) {
     return out;
 }
 
+// The CSS generic family of a face, by the words its name is made of.
+const char* genericFamily(const std::string& face) {
+    std::string name;
+    for (const char c : face)
+        name += char(std::tolower(static_cast<unsigned char>(c)));
+    const auto has = [&name](std::initializer_list<std::string_view> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&name](std::string_view w) { return name.find(w) != std::string::npos; });
+    };
+    if (has({"mono", "courier", "consol", "typewriter", "fixed"}))
+        return "monospace";
+    if (has({"sans", "gothic", "arial", "helvet", "verdana", "tahoma", "hei", "dotum", "gulim"}))
+        return "sans-serif";
+    if (has({"serif", "times", "roman", "georgia", "garamond", "palatino", "book", "century", "cambria",
+             "mincho", "song", "ming", "batang", "myeongjo"}))
+        return "serif";
+    return "sans-serif";
+}
+
 } // namespace
 
 FontClass FontClassOf(const TextRun& run) {
@@ -52,7 +75,7 @@ int AddFontClass(const TextRun& run) {
     return int(g_fontClasses.size() - 1);
 }
 
-std::string FontClassStyle(int number, const FontClass& fontClass) {
+std::string FontClassStyle(int number, const FontClass& fontClass, bool withGenericFamily) {
     char head[128];
     std::snprintf(head, sizeof head, ".ft%d{font-style:%s;font-weight:%s;font-size:%dpx;font-family:", number,
                   fontClass.italic ? "italic" : "normal", fontClass.bold ? "bold" : "normal",
@@ -60,7 +83,10 @@ std::string FontClassStyle(int number, const FontClass& fontClass) {
     char tail[32];
     std::snprintf(tail, sizeof tail, ";color:#%02x%02x%02x;}\n", fontClass.color & 0xFF,
                   fontClass.color >> 8 & 0xFF, fontClass.color >> 16 & 0xFF);
-    return head + cssFaceName(fontClass.faceName) + tail;
+    std::string family = cssFaceName(fontClass.faceName);
+    if (withGenericFamily)
+        family += std::string(family.empty() ? "" : ",") + genericFamily(fontClass.faceName);
+    return head + family + tail;
 }
 
 } // namespace quillon

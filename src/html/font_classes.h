@@ -33,7 +33,9 @@ int FindFontClass(const TextRun& run);
 // The class's number, appending it when no class matches yet.
 int AddFontClass(const TextRun& run);
 
-// The style-sheet line that defines class number, ended by '\n'.
-std::string FontClassStyle(int number, const FontClass& fontClass);
+// The style-sheet line that defines class number, ended by '\n'. With a generic family, the face is
+// followed by the CSS generic family it belongs to (serif, sans-serif or monospace), which a
+// browser takes when it lacks the face.
+std::string FontClassStyle(int number, const FontClass& fontClass, bool withGenericFamily = false);
 
 } // namespace quillon

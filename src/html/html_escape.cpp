@@ -1,5 +1,7 @@
 #include "html/html_escape.h"
 
+#include "platform/code_page.h"
+
 #include <array>
 #include <cstdio>
 
@@ -44,8 +46,13 @@ std::string escapeHtmlAttribute(std::string_view text) {
 std::string escapeScriptString(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    const auto appendEscape = [&out](const char* pattern, unsigned value) {
+        char escape[16];
+        std::snprintf(escape, sizeof escape, pattern, value);
+        out += escape;
+    };
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = nextUtf8(text, pos);
         switch (c) {
         case '\\':
             out += "\\\\";
@@ -60,16 +67,45 @@ std::string escapeScriptString(std::string_view text) {
             out += "\\r";
             break;
         default:
-            if (byte < 0x20 || byte == 0x7F || c == '<' || c == '>') {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-                out += escape;
-            } else {
-                out += c;
+            if (c < 0x20 || c == 0x7F || c == '<' || c == '>') {
+                appendEscape("\\x%02X", unsigned(c));
+            } else if (c < 0x80) {
+                out += char(c);
+            } else if (c < 0x10000) {
+                appendEscape("\\u%04X", unsigned(c));
+            } else { // beyond 16 bits: the surrogate pair, as script strings hold UTF-16
+                appendEscape("\\u%04X", unsigned(0xD800 + ((c - 0x10000) >> 10)));
+                appendEscape("\\u%04X", unsigned(0xDC00 + ((c - 0x10000) & 0x3FF)));
             }
         }
     }
     return out;
+}
+
+std::string pageText(std::string_view utf8) {
+    return utf8ToCodePage(escapeHtmlText(utf8), Unmappable::Reference);
+}
+
+std::string pageAttribute(std::string_view utf8) {
+    return utf8ToCodePage(escapeHtmlAttribute(utf8), Unmappable::Reference);
+}
+
+std::string asciiAttribute(std::string_view utf8) {
+    const std::string escaped = escapeHtmlAttribute(utf8);
+    std::string out;
+    out.reserve(escaped.size());
+    for (std::size_t pos = 0; pos < escaped.size();) {
+        const char32_t c = nextUtf8(escaped, pos);
+        if (c < 0x80)
+            out += char(c);
+        else
+            out += "&#" + std::to_string(static_cast<unsigned long>(c)) + ';';
+    }
+    return out;
+}
+
+std::string charsetMeta() {
+    return "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + codePageCharset() + "\">\n";
 }
 
 bool isScriptUri(std::string_view uri) {

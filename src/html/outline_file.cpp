@@ -204,7 +204,7 @@ std::string outlineTitleText(const GooString& title) {
     for (auto& c : text)
         if (c < 0x20 || c == 0x7F)
             c = u' ';
-    return wideToCodePage(text);
+    return wideToCodePage(text, Unmappable::Reference);
 }
 
 int WriteOutlineFile(PDFDoc& document, char* buffer, int size) {

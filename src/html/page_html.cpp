@@ -62,6 +62,54 @@ constexpr std::string_view kZoomScript = "<script language=\"javascript\">\n"
                                          "\t\t\t\tdocument.body.style.zoom=currentZoom/100;\n"
                                          "\t\t\t</script>\n";
 
+// Fits each block of text to the width its runs cover in the PDF, with the faces this browser has.
+// A font size was cut to whole pixels, so a class may grow by up to one pixel (by the median need
+// of its longer lines); letter spacing makes up the rest of each line. All lines are measured
+// before any is changed, which costs the browser one layout instead of one per line. The blocks of
+// pages appended to one page are fitted once each.
+constexpr std::string_view kFitScript = R"(<script>
+function fitTextLines() {
+	var blocks = document.getElementsByTagName("div"), lines = [], classes = {}, i, line, cls;
+	for (i = window.fittedTextBlocks || 0; i < blocks.length; i++) {
+		var span = blocks[i].getElementsByTagName("span")[0], width = parseFloat(blocks[i].style.width);
+		if (span && width > 0)
+			lines.push({ block: blocks[i], span: span, width: width });
+	}
+	window.fittedTextBlocks = blocks.length;
+	for (i = 0; i < lines.length; i++) {
+		line = lines[i];
+		var zoom = line.block.getBoundingClientRect().width / line.width;
+		line.natural = zoom > 0 ? line.span.getBoundingClientRect().width / zoom : 0;
+		line.chars = line.span.textContent.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, "_").length;
+		cls = classes[line.span.className];
+		if (!cls)
+			cls = classes[line.span.className] = { size: parseFloat(getComputedStyle(line.span).fontSize), needs: [] };
+		if (line.chars >= 4 && line.natural > 0)
+			cls.needs.push(line.width / line.natural);
+	}
+	for (var name in classes) {
+		cls = classes[name];
+		cls.needs.sort(function (a, b) { return a - b; });
+		var need = cls.needs.length ? cls.needs[cls.needs.length >> 1] : 1;
+		cls.grow = cls.size > 0 ? Math.min(Math.max(need, 1), (cls.size + 1) / cls.size) : 1;
+	}
+	for (i = 0; i < lines.length; i++) {
+		line = lines[i];
+		cls = classes[line.span.className];
+		if (!(line.natural > 0) || !(line.chars > 0))
+			continue;
+		if (cls.grow != 1)
+			line.span.style.fontSize = (cls.size * cls.grow).toFixed(2) + "px";
+		line.span.style.letterSpacing = ((line.width - line.natural * cls.grow) / line.chars).toFixed(3) + "px";
+	}
+}
+if (document.fonts && document.fonts.ready)
+	document.fonts.ready.then(fitTextLines);
+else
+	fitTextLines();
+</script>
+)";
+
 template <typename... Args> std::string format(const char* pattern, Args... args) {
     char buffer[256];
     const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
@@ -145,7 +193,7 @@ std::optional<std::string> areaTarget(std::string_view target, const std::string
 std::string pictureBlock(const PageObject& page, const PageLinkList* links, const std::string& htmlPath,
                          const std::string& picturePath) {
     const PathParts picture = splitPath(picturePath);
-    const std::string source = escapeHtmlAttribute(utf8ToCodePage(picture.name + picture.ext));
+    const std::string source = pageAttribute(picture.name + picture.ext);
     const std::string pageExtension = utf8ToCodePage(splitPath(htmlPath).ext);
 
     std::string areas;
@@ -185,17 +233,53 @@ std::u16string_view textOf(const TextRun& run) {
     return {reinterpret_cast<const char16_t*>(run.text), std::size_t(run.length)};
 }
 
-// The run's text in the page's code page, up to its first zero byte. Almost every glyph is ASCII,
-// which every code page keeps as it is; only the others go through the converter.
-std::string codePageText(std::u16string_view text) {
-    std::string out;
-    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
-        out.assign(text.begin(), text.end());
-    else
-        out = wideToCodePage(text);
-    if (const auto zero = out.find('\0'); zero != std::string::npos)
-        out.resize(zero);
-    return out;
+// The run's text up to its first zero unit.
+std::u16string_view untilZero(std::u16string_view text) {
+    return text.substr(0, std::min(text.find(u'\0'), text.size()));
+}
+
+// Typographic quotation marks of the Chinese code page as the plain ones, as they always were.
+std::optional<std::string_view> plainQuote(std::u16string_view text) {
+    if (text.empty() || text[0] < 0x80)
+        return std::nullopt;
+    const std::string converted = wideToCodePage(text.substr(0, 1));
+    if (converted.size() < 2)
+        return std::nullopt;
+    const unsigned mark =
+        unsigned(static_cast<unsigned char>(converted[0])) << 8 | static_cast<unsigned char>(converted[1]);
+    if (mark == 0xA1A7 || mark == 0xA1A8 || mark == 0xA1B0 || mark == 0xA1B1)
+        return "\"";
+    if (mark == 0xA1AE || mark == 0xA1AF)
+        return "'";
+    return std::nullopt;
+}
+
+// The run's text for the page: in the code page, escaped, and every character the code page lacks
+// as a numeric character reference. Almost every glyph is ASCII, which every code page keeps as
+// it is; only the others go through the converter.
+std::string runText(std::u16string_view text) {
+    std::u16string escaped;
+    for (const char16_t c : text) {
+        switch (c) {
+        case u'&':
+            escaped += u"&amp;";
+            break;
+        case u'<':
+            escaped += u"&lt;";
+            break;
+        case u'>':
+            escaped += u"&gt;";
+            break;
+        case u'"':
+            escaped += u"&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    if (std::all_of(escaped.begin(), escaped.end(), [](char16_t c) { return c < 0x80; }))
+        return std::string(escaped.begin(), escaped.end());
+    return wideToCodePage(escaped, Unmappable::Reference);
 }
 
 class TextWriter {
@@ -210,39 +294,20 @@ class TextWriter {
         const bool wide = m_previous.fontHeight != 0 && m_previous.fontHeight * 0.15 < double(gap);
         m_previous = WrittenRun{run.x, run.y, std::u16string(text), run.fontWidth, run.fontHeight};
 
-        std::string converted = codePageText(text);
-        // The typographic quotation marks of the Chinese code page become plain ones.
-        if (converted.size() >= 2) {
-            const unsigned mark = unsigned(static_cast<unsigned char>(converted[0])) << 8 |
-                                  static_cast<unsigned char>(converted[1]);
-            if (mark == 0xA1A7 || mark == 0xA1A8 || mark == 0xA1B0 || mark == 0xA1B1)
-                converted = "\"";
-            else if (mark == 0xA1AE || mark == 0xA1AF)
-                converted = "'";
-        }
+        const std::u16string_view written = untilZero(text);
+        const std::optional<std::string_view> quote = plainQuote(written);
         if (m_checkSpaces && wide)
             m_out += ' ';
-        switch (converted.empty() ? '\0' : converted[0]) {
-        case ' ':
-            m_out += ' ';
-            break;
-        case '"':
-            m_out += "&quot;";
-            break;
-        case '&':
-            m_out += "&amp;";
-            break;
-        case '<':
-            m_out += "&lt;";
-            break;
-        case '>':
-            m_out += "&gt;";
-            break;
         // A run is one glyph; should a PDF map a glyph to more text, none of it may become markup.
-        default:
-            m_out += escapeHtmlAttribute(converted);
-            break;
-        }
+        if (quote)
+            m_out += *quote == "\"" ? "&quot;" : *quote;
+        else if (!written.empty() && written[0] == u' ')
+            m_out += ' ';
+        else if (!written.empty() &&
+                 (written[0] == u'"' || written[0] == u'&' || written[0] == u'<' || written[0] == u'>'))
+            m_out += runText(written.substr(0, 1));
+        else
+            m_out += runText(written);
     }
 
   private:
@@ -256,7 +321,10 @@ std::int64_t topOf(const TextRun& run) {
 }
 
 bool sameLine(const TextRun& current, const TextRun& next) {
+    // Bold and italic words keep their style: a change of either starts a new block.
     const bool sameFont = next.fontHeight == current.fontHeight && next.color == current.color &&
+                          (next.bold != 0) == (current.bold != 0) &&
+                          (next.italic != 0) == (current.italic != 0) &&
                           std::string_view(next.faceName ? next.faceName : "") ==
                               std::string_view(current.faceName ? current.faceName : "");
     const std::int64_t rise = topOf(current) - topOf(next);
@@ -265,17 +333,20 @@ bool sameLine(const TextRun& current, const TextRun& next) {
 }
 
 // Runs of one font that follow each other on a line, each at most charSpaces pixels further right,
-// share one positioned block in the class of the first.
-std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces) {
+// share one positioned block in the class of the first. With fitWidths the block also carries the
+// width its runs cover in the PDF, from the first run's start to the last run's advance, for the
+// page's fitting script.
+std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces, bool fitWidths) {
     std::string out;
-    TextWriter writer(out, checkSpaces);
+    std::string line;
+    TextWriter writer(line, checkSpaces);
     for (std::int32_t i = 0; i < page.elementCount; ++i) {
-        const TextRun* current = page.elements[i]->text;
-        const int fontClass = FindFontClass(*current);
-        if (current->angle != 0 || fontClass < 0)
+        const TextRun* first = page.elements[i]->text;
+        const int fontClass = FindFontClass(*first);
+        if (first->angle != 0 || fontClass < 0)
             continue;
-        out += format("<div style=\"position:absolute;top:%lld;left:%d\"><nobr><span class=\"ft%d\">",
-                      (long long)(g_pageTop + topOf(*current)), current->x, fontClass);
+        const TextRun* current = first;
+        line.clear();
         for (;;) {
             writer.write(*current);
             if (charSpaces == 0 || i + 1 >= page.elementCount)
@@ -287,6 +358,16 @@ std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces)
             ++i;
             current = next;
         }
+        const long long top = g_pageTop + topOf(*first);
+        const long long width = std::int64_t(current->x) + current->fontWidth - first->x;
+        if (fitWidths && width > 0)
+            out += format(
+                "<div style=\"position:absolute;top:%lld;left:%d;width:%lldpx\"><nobr><span class=\"ft%d\">",
+                top, first->x, width, fontClass);
+        else
+            out += format("<div style=\"position:absolute;top:%lld;left:%d\"><nobr><span class=\"ft%d\">",
+                          top, first->x, fontClass);
+        out += line;
         out += "</span></nobr></div>\n";
     }
     return out;
@@ -304,19 +385,23 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
             AddFontClass(*page.elements[i]->text);
 
     const int background = settings::read(settings::BackgroundColor);
+    const bool fitWidths = settings::read(settings::FitTextWidth);
     std::string html =
-        "<html>\n<head>\n<title>" + escapeHtmlText(utf8ToCodePage(splitPath(htmlPath).name)) + "</title>\n\n";
+        "<html>\n<head>\n" + charsetMeta() + "<title>" + pageText(splitPath(htmlPath).name) + "</title>\n\n";
     html += kErrorScript;
     html += "<style type=\"text/css\">\n<!--\n";
     for (std::size_t i = 0; i < g_fontClasses.size(); ++i)
-        html += FontClassStyle(int(i), g_fontClasses[i]);
+        html += FontClassStyle(int(i), g_fontClasses[i], fitWidths);
     html += format(
         "-->\n</style>\n</head>\n<body vlink=\"#FFFFFF\" link=\"#FFFFFF\" bgcolor=\"#%02x%02x%02x\">\n",
         background & 0xFF, background >> 8 & 0xFF, background >> 16 & 0xFF);
     html += kScrollScript;
     if (!g_bOneHtmlPage || !settings::read(settings::RemovePics))
         html += pictureBlock(page, links, htmlPath, picturePath);
-    html += textBlocks(page, settings::read(settings::CheckSpaces), settings::read(settings::CharSpaces));
+    html += textBlocks(page, settings::read(settings::CheckSpaces), settings::read(settings::CharSpaces),
+                       fitWidths);
+    if (fitWidths)
+        html += kFitScript;
     if (!g_bOneHtmlPage)
         html += kZoomScript;
     html += "</body>\n</html>";

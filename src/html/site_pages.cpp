@@ -2,7 +2,6 @@
 
 #include "html/html_escape.h"
 #include "html/text_file.h"
-#include "platform/code_page.h"
 #include "settings/settings.h"
 
 namespace quillon {
@@ -13,14 +12,14 @@ namespace {
 // escaped, because a file name is outside input as much as the PDF inside it.
 std::string frameTitle(const std::string& fileTitle) {
     const bool useSetting = settings::read(settings::PageTitleType) == 1;
-    return escapeHtmlText(utf8ToCodePage(useSetting ? settings::read(settings::PageTitle) : fileTitle));
+    return pageText(useSetting ? settings::read(settings::PageTitle) : fileTitle);
 }
 
 std::string keywordsMeta() {
     const std::string keywords = settings::read(settings::PageKeywords);
     if (keywords.empty())
         return {};
-    return "\n<meta name=\"keywords\" content=\"" + escapeHtmlAttribute(utf8ToCodePage(keywords)) + "\">\n";
+    return "\n<meta name=\"keywords\" content=\"" + pageAttribute(keywords) + "\">\n";
 }
 
 } // namespace
@@ -29,7 +28,8 @@ void WriteFramesetIndex(const std::string& outputFolder, const std::string& titl
     // Page files are numbered from 1 whatever page of the PDF the conversion starts at, so the
     // script variables and the content frame speak of page files, not of PDF pages.
     const long long pageFiles = static_cast<long long>(last) - first + 1;
-    std::string text = "<html><head><title>" + frameTitle(title) + "</title>" + keywordsMeta() +
+    std::string text = "<html><head>" + charsetMeta() + "<title>" + frameTitle(title) + "</title>" +
+                       keywordsMeta() +
                        "<script language=\"javascript\">\n"
                        "var firstpage = 1;\n"
                        "var lastpage = " +
@@ -53,11 +53,13 @@ void WriteFramesetIndex(const std::string& outputFolder, const std::string& titl
 void AppendHomeLink(const std::string& outputFolder) {
     if (!settings::read(settings::HomepageUrlEnabled))
         return;
-    const std::string address = utf8ToCodePage(settings::read(settings::HomepageUrl));
+    const std::string address = settings::read(settings::HomepageUrl);
     if (address.empty() || isScriptUri(address))
         return;
+    // The page list's head comes with the support files and declares UTF-8: what is added to it
+    // stays in ASCII, whatever the code page.
     const std::string text = "<html><body><table><tr><td><img src=\"pg_page.gif\"><a href=\"" +
-                             escapeHtmlAttribute(address) +
+                             asciiAttribute(address) +
                              "\"target=\"_top\">Home</a></td></tr></table></body></html>";
     writeTextFile(pathInFolder(outputFolder, "pg_index.htm"), text, TextFileMode::Append);
 }

@@ -2,56 +2,215 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdlib>
+#include <utility>
 
 namespace quillon {
 
 namespace {
 
+constexpr const char* kWestern = "WINDOWS-1252";
+
+// One iconv conversion between the code page and UTF-32LE, kept per thread and direction while the
+// code page stays the same: opening a converter costs far more than converting one character.
 class Converter {
-public:
-    Converter(const std::string& to, const char* from) : m_cd(iconv_open(to.c_str(), from)) {
-        if (m_cd == invalid())
-            m_cd = iconv_open("WINDOWS-1252", from); // an unknown name must not lose the text
+  public:
+    enum Direction { ToCodePage, FromCodePage };
+
+    static Converter& forCodePage(Direction direction) {
+        thread_local std::array<Converter, 2> converters{Converter(ToCodePage), Converter(FromCodePage)};
+        Converter& converter = converters[direction];
+        converter.follow(codePageName());
+        return converter;
     }
-    ~Converter() {
-        if (m_cd != invalid())
-            iconv_close(m_cd);
-    }
+
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
+    Converter(Converter&& other) noexcept
+        : m_direction(other.m_direction), m_name(std::move(other.m_name)),
+          m_cd(std::exchange(other.m_cd, invalid())) {}
+    ~Converter() { close(); }
 
-    // Converts one character given in the source encoding; '?' when the target lacks it.
-    void append(const char* bytes, std::size_t size, std::string& out) {
+    // Converts size bytes; false (and nothing appended) when the target lacks the character or the
+    // input is malformed.
+    bool append(const char* bytes, std::size_t size, std::string& out) {
         char buffer[16];
         char* in = const_cast<char*>(bytes);
         char* outPtr = buffer;
         std::size_t inLeft = size;
         std::size_t outLeft = sizeof buffer;
-        if (m_cd == invalid() || iconv(m_cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+        if (m_cd == invalid() ||
+            iconv(m_cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
             iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-            out += '?';
-            return;
+            return false;
         }
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        return true;
     }
 
-private:
+    bool append(char32_t c, std::string& out) {
+        const unsigned char bytes[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                                        static_cast<unsigned char>(c >> 16),
+                                        static_cast<unsigned char>(c >> 24)};
+        return append(reinterpret_cast<const char*>(bytes), 4, out);
+    }
+
+  private:
+    explicit Converter(Direction direction) : m_direction(direction) {}
+
     static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
-    iconv_t m_cd;
+
+    iconv_t open(const char* codePage) const {
+        return m_direction == ToCodePage ? iconv_open(codePage, "UTF-32LE")
+                                         : iconv_open("UTF-32LE", codePage);
+    }
+
+    void follow(const std::string& name) {
+        if (name == m_name && m_cd != invalid())
+            return;
+        close();
+        m_name = name;
+        m_cd = open(name.c_str());
+        if (m_cd == invalid())
+            m_cd = open(kWestern); // an unknown name must not lose the text
+    }
+
+    void close() {
+        if (m_cd != invalid())
+            iconv_close(m_cd);
+        m_cd = invalid();
+    }
+
+    Direction m_direction;
+    std::string m_name;
+    iconv_t m_cd = invalid();
 };
 
-void appendUtf32(Converter& converter, char32_t c, std::string& out) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
-                                    static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 24)};
-    converter.append(reinterpret_cast<const char*>(bytes), 4, out);
+void appendReference(char32_t c, std::string& out) {
+    out += "&#" + std::to_string(static_cast<unsigned long>(c)) + ';';
 }
 
-// Decodes one UTF-8 sequence at text[pos]; malformed input gives U+FFFD and moves on by one byte.
+void appendConverted(Converter& converter, char32_t c, Unmappable unmappable, std::string& out) {
+    if (c < 0x80)
+        out += static_cast<char>(c); // every code page we target keeps ASCII as it is
+    else if (!converter.append(c, out))
+        unmappable == Unmappable::Reference ? appendReference(c, out) : void(out += '?');
+}
+
+bool knownToIconv(const std::string& name) {
+    const iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(cd);
+    return true;
+}
+
+// "&#N;" at text[pos]: the character and the reference's length, or 0 and 0.
+std::pair<char32_t, std::size_t> referenceAt(std::string_view text, std::size_t pos) {
+    if (text.compare(pos, 2, "&#") != 0)
+        return {0, 0};
+    char32_t value = 0;
+    std::size_t i = pos + 2;
+    for (; i < text.size() && i < pos + 10 && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + char32_t(text[i] - '0');
+    if (i == pos + 2 || i >= text.size() || text[i] != ';' || value == 0 || value > 0x10FFFF ||
+        (value >= 0xD800 && value < 0xE000))
+        return {0, 0};
+    return {value, i + 1 - pos};
+}
+
+} // namespace
+
+std::string codePageName() {
+    const char* name = std::getenv("QUILLON_CODEPAGE");
+    return name && *name ? name : kWestern;
+}
+
+std::string codePageCharset() {
+    std::string name = codePageName();
+    if (!knownToIconv(name))
+        return "windows-1252";
+    name = name.substr(0, name.find("//")); // iconv's //TRANSLIT and //IGNORE suffixes
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    // iconv's names for the Windows code pages of East Asia, which browsers know by others.
+    static constexpr std::pair<std::string_view, const char*> kBrowserNames[] = {
+        {"CP932", "Shift_JIS"}, {"WINDOWS-31J", "Shift_JIS"}, {"CP936", "GBK"},
+        {"EUC-CN", "GBK"},      {"CP949", "EUC-KR"},          {"UHC", "EUC-KR"},
+        {"CP950", "Big5"}};
+    for (const auto& [iconvName, browserName] : kBrowserNames)
+        if (name == iconvName)
+            return browserName;
+    return name;
+}
+
+std::string wideToCodePage(std::u16string_view text, Unmappable unmappable) {
+    Converter& converter = Converter::forCodePage(Converter::ToCodePage);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        appendConverted(converter, c, unmappable, out);
+    }
+    return out;
+}
+
+std::string utf8ToCodePage(std::string_view text, Unmappable unmappable) {
+    Converter& converter = Converter::forCodePage(Converter::ToCodePage);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();)
+        appendConverted(converter, nextUtf8(text, pos), unmappable, out);
+    return out;
+}
+
+std::string codePageToUtf8(std::string_view text) {
+    Converter& converter = Converter::forCodePage(Converter::FromCodePage);
+    std::string out;
+    out.reserve(text.size());
+    std::string unit;
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (const auto [c, length] = referenceAt(text, pos); length != 0) {
+            appendUtf8(c, out);
+            pos += length;
+            continue;
+        }
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            out += text[pos++];
+            continue;
+        }
+        // A character of a multi-byte code page is its lead byte and up to three more.
+        std::size_t length = 1;
+        for (unit.clear(); length <= 4 && pos + length <= text.size(); ++length) {
+            unit.clear();
+            if (converter.append(text.data() + pos, length, unit))
+                break;
+        }
+        if (length > 4 || pos + length > text.size() || unit.size() != 4) {
+            appendUtf8(0xFFFD, out);
+            ++pos;
+            continue;
+        }
+        const auto byte = [&](int i) { return char32_t(static_cast<unsigned char>(unit[std::size_t(i)])); };
+        appendUtf8(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24, out);
+        pos += length;
+    }
+    return out;
+}
+
 char32_t nextUtf8(std::string_view text, std::size_t& pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    const int length = lead < 0x80         ? 1
+                       : (lead >> 5) == 6  ? 2
+                       : (lead >> 4) == 14 ? 3
+                       : (lead >> 3) == 30 ? 4
+                                           : 0;
     if (length == 0 || pos + length > text.size()) {
         ++pos;
         return 0xFFFD;
@@ -68,41 +227,22 @@ char32_t nextUtf8(std::string_view text, std::size_t& pos) {
     return c;
 }
 
-} // namespace
-
-std::string codePageName() {
-    const char* name = std::getenv("QUILLON_CODEPAGE");
-    return name && *name ? name : "WINDOWS-1252";
-}
-
-std::string wideToCodePage(std::u16string_view text) {
-    Converter converter(codePageName(), "UTF-32LE");
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80)
-            out += static_cast<char>(c); // every code page we target keeps ASCII as it is
-        else
-            appendUtf32(converter, c, out);
+void appendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | c >> 6);
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | c >> 18);
+        out += char(0x80 | (c >> 12 & 0x3F));
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     }
-    return out;
-}
-
-std::string utf8ToCodePage(std::string_view text) {
-    Converter converter(codePageName(), "UTF-32LE");
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t c = nextUtf8(text, pos);
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else
-            appendUtf32(converter, c, out);
-    }
-    return out;
 }
 
 } // namespace quillon

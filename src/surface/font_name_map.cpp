@@ -8,6 +8,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <string_view>
+
 namespace quillon {
 
 int FontNameMap::Load() {
@@ -29,6 +34,41 @@ int FontNameMap::Load() {
     return 1;
 }
 
+namespace {
+
+// A face every browser and fontconfig know, with the metrics of the standard PDF font, for a name
+// that no pair and no installed family gives but that reads as serif or typewriter type (TeX's
+// Computer Modern and EC fonts, Latin Modern, the URW and TeX Gyre clones, Mincho and Song
+// faces); null for the others, which take the default face.
+const char* lookAlikeFace(const std::string& name) {
+    std::string lower;
+    for (const char c : name)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    const auto startsWith = [&lower](std::initializer_list<std::string_view> prefixes) {
+        return std::any_of(prefixes.begin(), prefixes.end(),
+                           [&lower](std::string_view p) { return lower.starts_with(p); });
+    };
+    const auto contains = [&lower](std::initializer_list<std::string_view> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&lower](std::string_view w) { return lower.find(w) != std::string::npos; });
+    };
+    if (startsWith({"cmtt", "cmitt", "cmsltt", "sftt", "sfit", "sfst", "pcr"}) ||
+        contains({"mono", "courier", "typewriter", "cursor", "consol"}))
+        return "Courier New";
+    if (startsWith({"cmss", "sfss", "sfsx", "sfsi", "lmsans"}) ||
+        contains({"sans", "heros", "adventor", "helvet", "arial", "gothic", "hei", "dotum", "gulim"}))
+        return nullptr;
+    if (startsWith({"cmr", "cmbx", "cmb", "cmti", "cmsl", "cmmi", "cmcsc", "cmu", "sfrm", "sfbx", "sfti",
+                    "sfsl", "sfcc", "sfrb", "sfxc", "pagella", "ptm", "ppl"}) ||
+        contains({"roman",    "serif",    "times",     "termes", "pagella", "bonum",   "schola",
+                  "palladio", "palatino", "nimbusrom", "utopia", "charter", "georgia", "garamond",
+                  "century",  "mincho",   "ryumin",    "song",   "ming",    "batang",  "myeongjo"}))
+        return "Times New Roman";
+    return nullptr;
+}
+
+} // namespace
+
 void FontNameMap::Resolve(std::string& name) {
     Load();
     for (int i = 0; i < count; ++i) {
@@ -43,7 +83,8 @@ void FontNameMap::Resolve(std::string& name) {
         if (strcasecmp(family.c_str(), name.c_str()) == 0)
             return; // the name as it stands, not the family's spelling
     }
-    name = defaultFace;
+    const char* lookAlike = lookAlikeFace(name);
+    name = lookAlike ? lookAlike : defaultFace;
 }
 
 FontNameMap& GetFontNameMap() {

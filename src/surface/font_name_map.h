@@ -1,5 +1,6 @@
 // The font-name map: turns the font name a PDF gives into an installed system face, through the
-// name pairs of config.ini, the installed font families and a default face.
+// name pairs of config.ini, the installed font families, a standard face for names of serif and
+// typewriter type, and a default face.
 #pragma once
 
 #include <string>
