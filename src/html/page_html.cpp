@@ -62,24 +62,30 @@ constexpr std::string_view kZoomScript = "<script language=\"javascript\">\n"
                                          "\t\t\t\tdocument.body.style.zoom=currentZoom/100;\n"
                                          "\t\t\t</script>\n";
 
-// Fits each block of text to the width its runs cover in the PDF, with the faces this browser has.
+// Fits each block of text to the place its runs have in the PDF, with the faces this browser has.
 // A font size was cut to whole pixels, so a class may grow by up to one pixel (by the median need
-// of its longer lines); letter spacing makes up the rest of each line. All lines are measured
-// before any is changed, which costs the browser one layout instead of one per line. The blocks of
-// pages appended to one page are fitted once each.
+// of its longer lines); letter spacing makes up the rest of each line's width. Each block then
+// moves so that its baseline lies where the PDF's does, whatever the ascent of the face. All
+// blocks are measured before any is changed, which costs the browser one layout instead of one per
+// block; the blocks of pages appended to one page are fitted once each.
 constexpr std::string_view kFitScript = R"(<script>
 function fitTextLines() {
 	var blocks = document.getElementsByTagName("div"), lines = [], classes = {}, i, line, cls;
 	for (i = window.fittedTextBlocks || 0; i < blocks.length; i++) {
 		var span = blocks[i].getElementsByTagName("span")[0], width = parseFloat(blocks[i].style.width);
 		if (span && width > 0)
-			lines.push({ block: blocks[i], span: span, width: width });
+			lines.push({ block: blocks[i], span: span, width: width, mark: document.createElement("span") });
 	}
 	window.fittedTextBlocks = blocks.length;
 	for (i = 0; i < lines.length; i++) {
+		lines[i].mark.style.cssText = "display:inline-block;width:0;height:0";
+		lines[i].span.appendChild(lines[i].mark);
+	}
+	for (i = 0; i < lines.length; i++) {
 		line = lines[i];
-		var zoom = line.block.getBoundingClientRect().width / line.width;
+		var box = line.block.getBoundingClientRect(), zoom = box.width / line.width;
 		line.natural = zoom > 0 ? line.span.getBoundingClientRect().width / zoom : 0;
+		line.baseline = zoom > 0 ? (line.mark.getBoundingClientRect().bottom - box.top) / zoom : 0;
 		line.chars = line.span.textContent.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, "_").length;
 		cls = classes[line.span.className];
 		if (!cls)
@@ -95,12 +101,15 @@ function fitTextLines() {
 	}
 	for (i = 0; i < lines.length; i++) {
 		line = lines[i];
+		line.span.removeChild(line.mark);
 		cls = classes[line.span.className];
 		if (!(line.natural > 0) || !(line.chars > 0))
 			continue;
 		if (cls.grow != 1)
 			line.span.style.fontSize = (cls.size * cls.grow).toFixed(2) + "px";
 		line.span.style.letterSpacing = ((line.width - line.natural * cls.grow) / line.chars).toFixed(3) + "px";
+		var top = parseFloat(line.block.style.top) + cls.size - 2 - line.baseline * cls.grow;
+		line.block.style.top = top.toFixed(2) + "px";
 	}
 }
 if (document.fonts && document.fonts.ready)
@@ -109,7 +118,6 @@ else
 	fitTextLines();
 </script>
 )";
-
 template <typename... Args> std::string format(const char* pattern, Args... args) {
     char buffer[256];
     const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);

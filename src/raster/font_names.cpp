@@ -3,6 +3,8 @@
 #include <Object.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <cstring>
 
 namespace quillon {
@@ -94,6 +96,33 @@ Object fetchFontDict(XRef* xref, const GfxFont& font) {
     return fonts.dictGetVal(id.num);
 }
 
+// TeX's fonts tell their style only by the letters of their short names (cmbx10 bold extended,
+// sfti1000 text italic, cmbxti10 both), and often set no style flags: found here, such text keeps
+// its style on the page.
+void markTexStyle(CleanFontName& out) {
+    struct TexStyle {
+        std::string_view prefix;
+        bool bold;
+        bool italic;
+    };
+    static constexpr TexStyle kStyles[] = {
+        {"cmbxti", true, true}, {"cmbxsl", true, true}, {"cmbx", true, false},  {"cmb", true, false},
+        {"cmti", false, true},  {"cmsl", false, true},  {"cmmi", false, true},  {"cmitt", false, true},
+        {"sfbi", true, true},   {"sfbx", true, false},  {"sfsx", true, false},  {"sfti", false, true},
+        {"sfsl", false, true},  {"sfsi", false, true},  {"sfit", false, true},
+    };
+    std::string lower;
+    for (const char* c = out.name; *c; ++c)
+        lower += char(std::tolower(static_cast<unsigned char>(*c)));
+    for (const TexStyle& style : kStyles) {
+        if (lower.starts_with(style.prefix)) {
+            out.bold = out.bold || style.bold;
+            out.italic = out.italic || style.italic;
+            return;
+        }
+    }
+}
+
 } // namespace
 
 const char* standardFontName(std::string_view name) {
@@ -122,6 +151,7 @@ void cleanFontName(const char* fontName, CleanFontName& out) {
     // An embedded subset is named "ABCDEF+Name".
     if (const char* plus = std::strchr(out.name, '+'))
         std::memmove(out.name, plus + 1, std::strlen(plus + 1) + 1);
+    markTexStyle(out);
     if (std::strstr(out.name, "STHeiti"))
         std::strcpy(out.name, "SimHei");
     if (std::strstr(out.name, "STSong"))

@@ -36,11 +36,16 @@ int FontNameMap::Load() {
 
 namespace {
 
-// A face every browser and fontconfig know, with the metrics of the standard PDF font, for a name
-// that no pair and no installed family gives but that reads as serif or typewriter type (TeX's
-// Computer Modern and EC fonts, Latin Modern, the URW and TeX Gyre clones, Mincho and Song
-// faces); null for the others, which take the default face.
-const char* lookAlikeFace(const std::string& name) {
+enum class TypeKind { Other, Serif, Sans, Typewriter };
+
+struct LookAlike {
+    TypeKind kind = TypeKind::Other;
+    bool tex = false; // Computer Modern, EC or Latin Modern, which Latin Modern matches glyph for glyph
+};
+
+// What a font name says of its type: TeX's font names by their prefixes, the others by the words
+// they are made of.
+LookAlike classify(const std::string& name) {
     std::string lower;
     for (const char c : name)
         lower += char(std::tolower(static_cast<unsigned char>(c)));
@@ -52,18 +57,45 @@ const char* lookAlikeFace(const std::string& name) {
         return std::any_of(words.begin(), words.end(),
                            [&lower](std::string_view w) { return lower.find(w) != std::string::npos; });
     };
-    if (startsWith({"cmtt", "cmitt", "cmsltt", "sftt", "sfit", "sfst", "pcr"}) ||
-        contains({"mono", "courier", "typewriter", "cursor", "consol"}))
-        return "Courier New";
-    if (startsWith({"cmss", "sfss", "sfsx", "sfsi", "lmsans"}) ||
-        contains({"sans", "heros", "adventor", "helvet", "arial", "gothic", "hei", "dotum", "gulim"}))
-        return nullptr;
-    if (startsWith({"cmr", "cmbx", "cmb", "cmti", "cmsl", "cmmi", "cmcsc", "cmu", "sfrm", "sfbx", "sfti",
-                    "sfsl", "sfcc", "sfrb", "sfxc", "pagella", "ptm", "ppl"}) ||
-        contains({"roman",    "serif",    "times",     "termes", "pagella", "bonum",   "schola",
-                  "palladio", "palatino", "nimbusrom", "utopia", "charter", "georgia", "garamond",
-                  "century",  "mincho",   "ryumin",    "song",   "ming",    "batang",  "myeongjo"}))
-        return "Times New Roman";
+    if (startsWith({"cmtt", "cmitt", "cmsltt", "sftt", "sfit", "sfst", "lmmono"}))
+        return {TypeKind::Typewriter, true};
+    if (startsWith({"cmss", "sfss", "sfsx", "sfsi", "lmsans"}))
+        return {TypeKind::Sans, true};
+    if (startsWith({"cmr", "cmbx", "cmb", "cmti", "cmsl", "cmmi", "cmcsc", "cmu", "sfrm", "sfbx", "sfti", "sfsl",
+                    "sfcc", "sfrb", "sfxc", "lmroman"}))
+        return {TypeKind::Serif, true};
+    if (contains({"mono", "courier", "typewriter", "cursor", "consol"}))
+        return {TypeKind::Typewriter, false};
+    if (contains({"sans", "heros", "adventor", "helvet", "arial", "gothic", "hei", "dotum", "gulim"}))
+        return {TypeKind::Sans, false};
+    if (contains({"roman", "serif", "times", "termes", "pagella", "bonum", "schola", "palladio", "palatino",
+                  "nimbusrom", "utopia", "charter", "georgia", "garamond", "century", "mincho", "ryumin", "song",
+                  "ming", "batang", "myeongjo"}))
+        return {TypeKind::Serif, false};
+    return {};
+}
+
+bool installed(std::string_view family) {
+    const std::vector<std::string>& families = InstalledFamilies();
+    return std::find(families.begin(), families.end(), family) != families.end();
+}
+
+// A face close to the PDF's for a name that no pair and no installed family gives: Latin Modern for
+// TeX's fonts where it is installed, else the face every browser and fontconfig know with the
+// metrics of the standard PDF font of that type. Null for sans-serif and unknown type, which take
+// the default face.
+const char* lookAlikeFace(const std::string& name) {
+    const LookAlike look = classify(name);
+    switch (look.kind) {
+    case TypeKind::Serif:
+        return look.tex && installed("Latin Modern Roman") ? "Latin Modern Roman" : "Times New Roman";
+    case TypeKind::Typewriter:
+        return look.tex && installed("Latin Modern Mono") ? "Latin Modern Mono" : "Courier New";
+    case TypeKind::Sans:
+        return look.tex && installed("Latin Modern Sans") ? "Latin Modern Sans" : nullptr;
+    case TypeKind::Other:
+        break;
+    }
     return nullptr;
 }
 
