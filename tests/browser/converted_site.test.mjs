@@ -1,57 +1,23 @@
 // A site written by the real converter from examples/sample.pdf, in Chromium: the first page with
 // its picture and text, moving to page 2, the zoom choice, a bookmark and an image-map link.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { promisify } from 'node:util';
 
-import { launchChromium } from './chromium.mjs';
-import { serveFolder } from './serve.mjs';
+import { browserSession, convertPdf } from './browser_session.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const samplePdf = path.join(here, '..', '..', 'examples', 'sample.pdf');
-const programFolder = process.env.QUILLON_PROGRAM_DIR;
 
-let workFolder;
-let server;
-let browser;
-let page;
-const scriptErrors = [];
-
-before(async () => {
-  workFolder = await mkdtemp(path.join(os.tmpdir(), 'quillon-converted-'));
-  // A profile of its own, so the user's settings do not change what is written.
-  const env = { ...process.env, XDG_CONFIG_HOME: path.join(workFolder, 'config') };
-  delete env.DISPLAY;
-  delete env.WAYLAND_DISPLAY;
-  await promisify(execFile)(
-    path.join(programFolder, 'quillon'),
-    ['-q', '-m', '-r', '-i', samplePdf, '-o', path.join(workFolder, 'sample.htm')],
-    { env },
-  );
-  server = await serveFolder(path.join(workFolder, 'sample'));
-  browser = await launchChromium(path.join(workFolder, 'profile'), { width: 1000, height: 800 });
-  page = browser.pages()[0] ?? (await browser.newPage());
-  page.on('pageerror', (error) => scriptErrors.push(error.message));
+const session = browserSession({
+  prefix: 'quillon-converted-',
+  viewport: { width: 1000, height: 800 },
+  served: 'sample',
+  prepare: (workFolder) =>
+    convertPdf(samplePdf, path.join(workFolder, 'sample.htm'), path.join(workFolder, 'config')),
 });
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (workFolder) await rm(workFolder, { recursive: true, force: true });
-});
-
-const frame = (name) => page.frame({ name });
-
-async function openSite() {
-  await page.goto(server.url + 'index.htm');
-  for (const name of ['ltop', 'lbottom', 'contents']) await frame(name).waitForLoadState('load');
-  await frame('ltop').waitForFunction(() => document.readyState === 'complete');
-}
+const { frame, openSite, scriptErrors } = session;
 
 test('the first page shows its picture and its text', async () => {
   await openSite();
@@ -64,7 +30,7 @@ test('the first page shows its picture and its text', async () => {
   assert.equal(picture.src, 'pg_0001.jpg');
   assert.ok(picture.loaded > 0, 'the picture loads');
   assert.match(await contents.textContent('body'), /Quillon sample document/);
-  await page.screenshot({ path: path.join(process.env.QUILLON_TEST_OUTPUT, 'converted-site.png') });
+  await session.page.screenshot({ path: path.join(process.env.QUILLON_TEST_OUTPUT, 'converted-site.png') });
 });
 
 test('next moves to page 2 and the zoom choice zooms it', async () => {

@@ -1,14 +1,12 @@
 // The site support pages in Chromium, inside the frameset of a hand-made site: moving through the
 // pages, the zoom choice, the page list, the bookmark tree, and bookmark titles that hold markup.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
-import os from 'node:os';
+import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 
 import { writeHandMadeSite } from './hand_made_site.mjs';
-import { launchChromium } from './chromium.mjs';
-import { serveFolder } from './serve.mjs';
+import { browserSession } from './browser_session.mjs';
 
 const programFolder = process.env.QUILLON_PROGRAM_DIR;
 const outputFolder = process.env.QUILLON_TEST_OUTPUT;
@@ -26,14 +24,8 @@ const bookmarkLines = [
   'insDoc(root0, gLnk(2,"Profit &amp; loss \\\\ 2024 \\"net\\"", "3"))',
 ];
 
-let workFolder;
-let server;
-let browser;
-let page;
-const scriptErrors = [];
-
-before(async () => {
-  workFolder = await mkdtemp(path.join(os.tmpdir(), 'quillon-browser-'));
+// The site with three pages and bookmarks, and below it one without bookmarks.
+async function writeSites(workFolder) {
   const site = path.join(workFolder, 'site');
   await mkdir(site);
   await writeHandMadeSite(site, programFolder, {
@@ -49,33 +41,18 @@ before(async () => {
     lastPage: 1,
     bookmarkLines: ['root0 = gFld("plain", "")', `root0 = gFld("Your pdf file doesn't contain bookmarks", "")`],
   });
-  server = await serveFolder(site);
-  browser = await launchChromium(path.join(workFolder, 'profile'), { width: 1000, height: 700 });
-  page = browser.pages()[0] ?? (await browser.newPage());
-  page.on('pageerror', (error) => scriptErrors.push(error.message));
-  page.on('console', (message) => {
-    // A site has no icon of its own; the browser's request for one is not the pages' fault.
-    if (message.type() === 'error' && !message.location().url.endsWith('/favicon.ico')) {
-      scriptErrors.push(`${message.location().url}: ${message.text()}`);
-    }
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (workFolder) await rm(workFolder, { recursive: true, force: true });
-});
-
-const frame = (name) => page.frame({ name });
-const shownPage = async () => path.basename(new URL(frame('contents').url()).pathname);
-
-async function openSite(folder = '') {
-  await page.goto(server.url + folder + 'index.htm');
-  for (const name of ['ltop', 'lbottom', 'contents']) await frame(name).waitForLoadState('load');
-  // The navigation bar wires itself up when its page has been read.
-  await frame('ltop').waitForFunction(() => document.readyState === 'complete');
 }
+
+const session = browserSession({
+  prefix: 'quillon-browser-',
+  viewport: { width: 1000, height: 700 },
+  served: 'site',
+  prepare: writeSites,
+  consoleErrors: true,
+});
+const { frame, openSite, scriptErrors } = session;
+
+const shownPage = async () => path.basename(new URL(frame('contents').url()).pathname);
 
 async function pressAndWait(button, pageFile) {
   await frame('ltop').click(button);
@@ -217,7 +194,7 @@ test('every picture of the support pages loads', async () => {
   }
   if (outputFolder) {
     await frame('lbottom').evaluate(() => document.querySelectorAll('.toggle[aria-expanded="false"]').forEach((b) => b.click()));
-    await page.screenshot({ path: path.join(outputFolder, 'support-pages.png') });
+    await session.page.screenshot({ path: path.join(outputFolder, 'support-pages.png') });
   }
 });
 
