@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quillon {
@@ -136,9 +137,7 @@ TEST_F(BookmarkPageTest, NoTitleCanLeaveItsScriptString) {
         {"apostrophe", "(it's)", "it's"},
         {"line break", "(a\\nb\\rc)", "a b c"},
         {"comment opener", "(<!--)", "&lt;!--"},
-        {"non-ASCII through the code page", "<FEFF00DC0062006503B1>",
-         "\xDC"
-         "be?"},
+        {"non-ASCII as escapes, within the code page or not", "<FEFF00DC0062006503B1>", "\\u00DCbe\\u03B1"},
     };
     for (const auto& c : cases) {
         test::writeFile(m_site.file("pg_bmark.htm"), kHead);
@@ -150,9 +149,39 @@ TEST_F(BookmarkPageTest, NoTitleCanLeaveItsScriptString) {
     }
 }
 
+TEST_F(BookmarkPageTest, TitlesReachTheScriptWholeAndInAsciiWhateverTheCodePage) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> codePage;
+        std::string title; // PDF text
+        std::string line;  // the expected script string
+    };
+    const Case cases[] = {
+        // In Shift_JIS both end in 0x5C, the byte of the backslash, which must not escape the quote.
+        {"ends in 0x5C in Shift_JIS", "SHIFT_JIS", "<FEFF00418868>", "A\\u8868"},
+        {"only a character ending in 0x5C", "SHIFT_JIS", "<FEFF30BD>", "\\u30BD"},
+        {"followed by markup", "SHIFT_JIS", "<FEFF8868003C0062003E>", "\\u8868&lt;b&gt;"},
+        {"lacking in Shift_JIS", "SHIFT_JIS", "<FEFFAC0030BD>", "\\uAC00\\u30BD"},
+        {"lacking in the western code page", std::nullopt, "<FEFF65E5672C8A9E00202192>",
+         "\\u65E5\\u672C\\u8A9E \\u2192"},
+        {"beyond 16 bits", std::nullopt, "<FEFFD83DDE00>", "\\uD83D\\uDE00"},
+    };
+    for (const auto& c : cases) {
+        test::ScopedEnv codePage("QUILLON_CODEPAGE", c.codePage);
+        test::writeFile(m_site.file("pg_bmark.htm"), kHead);
+        PDF_Close(m_handle);
+        m_handle = nullptr;
+        EXPECT_EQ(scriptOf(test::outlinePdf({{c.title, "", {}}}), 1, 3, "\xE8\xA1\xA8"),
+                  "root0 = gFld(\"\\u8868\", \"\")\r\ninsDoc(root0, gLnk(2,\"" + c.line + "\", \"1\"))\r\n")
+            << c.what;
+        const std::string page = test::readFile(m_site.file("pg_bmark.htm"));
+        EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](char b) { return (b & 0x80) == 0; })) << c.what;
+    }
+}
+
 TEST_F(BookmarkPageTest, TheFileNameIsEscapedForTheRootToo) {
     EXPECT_EQ(scriptOf(test::makeTextPdf(1), 1, 1, "x\"</script>\\\xC3\xBC"),
-              "root0 = gFld(\"x&quot;&lt;/script&gt;\\\\\xFC\", \"\")\r\n"
+              "root0 = gFld(\"x&quot;&lt;/script&gt;\\\\\\u00FC\", \"\")\r\n"
               "root0 = gFld(\"Your pdf file doesn't contain bookmarks\", \"\")\r\n");
 }
 

@@ -1,6 +1,10 @@
 #include "html/html_escape.h"
 
+#include "support/test_env.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quillon {
 namespace {
@@ -24,8 +28,9 @@ TEST(HtmlEscapeTest, EachPlaceHasItsOwnEscapes) {
         {"a\r\nb\tc", "a\r\nb\tc", "a\r\nb\tc", "a\\r\\nb\\x09c"},
         {std::string("nul\0del\x7F", 8), std::string("nul\0del\x7F", 8), std::string("nul\0del\x7F", 8),
          "nul\\x00del\\x7F"},
-        {"\xC4\xD6\xDC \xE4\xF6\xFC \xDF", "\xC4\xD6\xDC \xE4\xF6\xFC \xDF", "\xC4\xD6\xDC \xE4\xF6\xFC \xDF",
-         "\xC4\xD6\xDC \xE4\xF6\xFC \xDF"},
+        {"\xC3\x84\xC3\x96 \xC3\x9F", "\xC3\x84\xC3\x96 \xC3\x9F", "\xC3\x84\xC3\x96 \xC3\x9F",
+         "\\u00C4\\u00D6 \\u00DF"},
+        {"\xC4\xD6 \xDF", "\xC4\xD6 \xDF", "\xC4\xD6 \xDF", "\\uFFFD\\uFFFD \\uFFFD"},
         {"", "", "", ""},
     };
     for (const auto& c : cases) {
@@ -33,6 +38,43 @@ TEST(HtmlEscapeTest, EachPlaceHasItsOwnEscapes) {
         EXPECT_EQ(escapeHtmlAttribute(c.input), c.attribute) << c.input;
         EXPECT_EQ(escapeScriptString(c.input), c.script) << c.input;
     }
+}
+
+TEST(HtmlEscapeTest, ScriptStringsAreAsciiWhateverTheText) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC", "\\u65E5\\u672C"},
+        {"beyond 16 bits as a surrogate pair", "a\xF0\x9F\x98\x80z", "a\\uD83D\\uDE00z"},
+        {"the last character of 16 bits", "\xEF\xBF\xBF", "\\uFFFF"},
+        {"a character whose Shift_JIS form ends in 0x5C, before a quote", "\xE8\xA1\xA8\"", "\\u8868\\\""},
+        {"escapes next to characters beyond ASCII", "\xC3\xBC\\<\xE2\x86\x92>\t\"",
+         "\\u00FC\\\\\\x3C\\u2192\\x3E\\x09\\\""},
+        {"a cut sequence", "\xE6\x97", "\\uFFFD\\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        const std::string script = escapeScriptString(c.utf8);
+        EXPECT_EQ(script, c.script) << c.what;
+        EXPECT_TRUE(std::all_of(script.begin(), script.end(), [](char b) { return b > 0x1F && b < 0x7F; }))
+            << c.what;
+    }
+}
+
+TEST(HtmlEscapeTest, PageTextKeepsWhatTheCodePageLacksAsReferences) {
+    test::ScopedEnv codePage("QUILLON_CODEPAGE", std::nullopt);
+    const std::string text = "\"Gr\xC3\xBC\xC3\x9F"
+                             "e\" & \xE6\x97\xA5 <\xE2\x86\x92>";
+    EXPECT_EQ(pageText(text), "\"Gr\xFC\xDF"
+                              "e\" &amp; &#26085; &lt;&#8594;&gt;");
+    EXPECT_EQ(pageAttribute(text), "&quot;Gr\xFC\xDF"
+                                   "e&quot; &amp; &#26085; &lt;&#8594;&gt;");
+    EXPECT_EQ(asciiAttribute(text), "&quot;Gr&#252;&#223;e&quot; &amp; &#26085; &lt;&#8594;&gt;")
+        << "for pages declared UTF-8: ASCII only";
+    EXPECT_EQ(charsetMeta(),
+              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=WINDOWS-1252\">\n");
 }
 
 TEST(HtmlEscapeTest, ScriptSchemesAreRecognisedAsBrowsersReadThem) {

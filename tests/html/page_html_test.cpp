@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ostream>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -22,8 +25,13 @@ std::string lines(std::initializer_list<const char*> texts) {
     return out;
 }
 
+// The character-set declaration that opens a page's head.
+std::string charsetLine(const std::string& charset) {
+    return "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset + "\">\r\n";
+}
+
 std::string head(const std::string& title) {
-    return "<html>\r\n<head>\r\n<title>" + title + "</title>\r\n\r\n" +
+    return "<html>\r\n<head>\r\n" + charsetLine("WINDOWS-1252") + "<title>" + title + "</title>\r\n\r\n" +
            lines({"<script language=\"javascript\"> ", "<!-- hide ", "function killerrors() { ",
                   "return true; ", "} ", "window.onerror = killerrors; ", "// --> ", "</script>"}) +
            "<style type=\"text/css\">\r\n<!--\r\n";
@@ -46,6 +54,49 @@ const std::string kEnd =
            "\t\t\t</script>"}) +
     "</body>\r\n</html>";
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A text block of a written page: its style, its class and its text without the markup inside it.
+struct Block {
+    std::string style;
+    int fontClass;
+    std::string text;
+    bool operator==(const Block&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Block& b) {
+        return out << '{' << b.style << ", ft" << b.fontClass << ", " << b.text << '}';
+    }
+};
+
+std::vector<Block> blocksOf(const std::string& html) {
+    std::vector<Block> blocks;
+    const std::string open = "<div style=\"";
+    const std::string span = "\"><nobr><span class=\"ft";
+    const std::string close = "</span></nobr></div>";
+    for (auto at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        const auto styleEnd = html.find('"', at + open.size());
+        if (html.compare(styleEnd, span.size(), span) != 0)
+            continue; // the picture
+        const auto classAt = styleEnd + span.size();
+        const auto textAt = html.find("\">", classAt) + 2;
+        Block block{html.substr(at + open.size(), styleEnd - at - open.size()),
+                    std::stoi(html.substr(classAt, textAt - 2 - classAt)), ""};
+        // Escaped text holds no '<': each one opens a tag.
+        const std::string inside = html.substr(textAt, html.find(close, textAt) - textAt);
+        for (std::size_t i = 0; i < inside.size(); ++i)
+            if (inside[i] == '<')
+                i = inside.find('>', i);
+            else
+                block.text += inside[i];
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
 const std::string kPlainPicture = "<div style=\"position:absolute;top:0;left:0\"><img width=\"200\" "
                                   "height=\"100\" src=\"pg_0003.jpg\"></div>\r\n";
 
@@ -64,11 +115,11 @@ class PageHtmlTest : public ::testing::Test {
     }
     std::string htmlPath() const { return m_dir.file("pg_0003.htm"); }
 
-    // The text blocks of a written page: what stands between the picture and the closing script.
+    // The text blocks of a written page: what stands between the picture and the next script.
     std::string textOf(PageObject& page) {
         const std::string html = write(page);
         const auto from = html.find(kPlainPicture);
-        const auto to = html.rfind("<script language=\"javascript\">");
+        const auto to = html.find("<script", from);
         if (from == std::string::npos || to == std::string::npos)
             return "(no page) " + html;
         return html.substr(from + kPlainPicture.size(), to - from - kPlainPicture.size());
@@ -79,6 +130,7 @@ class PageHtmlTest : public ::testing::Test {
 };
 
 TEST_F(PageHtmlTest, PageWithoutTextHasHeadScriptsPictureAndEnd) {
+    settings::write(settings::FitTextWidth, false);
     auto page = test::newPage(200, 100);
     test::addLine(*page, 0, 0, 10, 10, 1, 0);
     test::addClip(*page, nullptr);
@@ -87,6 +139,7 @@ TEST_F(PageHtmlTest, PageWithoutTextHasHeadScriptsPictureAndEnd) {
 }
 
 TEST_F(PageHtmlTest, StyleLinesOneClassPerFontInOrderOfAppearance) {
+    settings::write(settings::FitTextWidth, false);
     settings::write(settings::BackgroundColor, 0x332211);
     auto page = test::newPage(200, 100);
     test::addRun(*page, RunSpec{.x = 10, .y = 50, .text = u"A"});
@@ -116,6 +169,7 @@ TEST_F(PageHtmlTest, StyleLinesOneClassPerFontInOrderOfAppearance) {
 }
 
 TEST_F(PageHtmlTest, PictureBlockWithImageMap) {
+    settings::write(settings::FitTextWidth, false);
     auto page = test::newPage(200, 100);
     test::Links links;
     links.add(10, 20, 30, 40, "actionGoTo:12");
@@ -175,16 +229,25 @@ TEST_F(PageHtmlTest, OnePageModeAppendsPagesAndKeepsClassNumbers) {
     EXPECT_NE(page2.find(".ft0{font-style:normal;font-weight:normal;font-size:20px;"), std::string::npos);
     EXPECT_NE(page2.find(".ft1{font-style:normal;font-weight:normal;font-size:30px;"), std::string::npos);
     EXPECT_NE(page2.find("<div style=\"position:absolute;top:110;left:0\"><img"), std::string::npos);
-    EXPECT_NE(page2.find("top:132;left:10\"><nobr><span class=\"ft1\">B<"), std::string::npos);
-    EXPECT_NE(page2.find("top:172;left:10\"><nobr><span class=\"ft0\">C<"), std::string::npos);
+    EXPECT_EQ(blocksOf(page2),
+              (std::vector<Block>{{"position:absolute;top:132;left:10;width:10px", 1, "B"},
+                                  {"position:absolute;top:172;left:10;width:10px", 0, "C"}}));
+    // Each page appended brings the fitting of its own blocks.
+    EXPECT_EQ(occurrences(index.substr(0, split), "function fitTextLines"), 1u);
+    EXPECT_EQ(occurrences(page2, "function fitTextLines"), 1u);
     EXPECT_FALSE(index.ends_with("\n"));
 }
 
-// One run per character, fontWidth 7 apart unless given.
-void addWord(PageObject& page, int x, int y, const std::u16string& word, int step = 7) {
+// One run per character, fontWidth 7 apart.
+void addWord(PageObject& page, int x, int y, const std::u16string& word, int bold = 0, int italic = 0) {
     for (const char16_t c : word) {
-        test::addRun(page, RunSpec{.x = x, .y = y, .text = std::u16string(1, c), .fontWidth = 7});
-        x += step;
+        test::addRun(page, RunSpec{.x = x,
+                                   .y = y,
+                                   .text = std::u16string(1, c),
+                                   .fontWidth = 7,
+                                   .bold = bold,
+                                   .italic = italic});
+        x += 7;
     }
 }
 
@@ -246,7 +309,7 @@ TEST_F(PageHtmlTest, RunsJoinIntoBlocksWithBlanksAtWideGaps) {
              addWord(p, 24, 50, u"C");
          },
          div(32, 10, "A") + div(32, 24, " C")},
-        {"another font or colour starts a block", 50, true,
+        {"another font, colour or weight starts a block", 50, true,
          [](PageObject& p) {
              addWord(p, 10, 50, u"A");
              test::addRun(p, RunSpec{.x = 17, .y = 50, .text = u"B", .face = "Courier", .fontWidth = 7});
@@ -260,7 +323,22 @@ TEST_F(PageHtmlTest, RunsJoinIntoBlocksWithBlanksAtWideGaps) {
                                      .color = 1,
                                      .bold = 1});
          },
-         div(32, 10, "A") + div(32, 17, "B", 1) + div(32, 24, "CD", 2)},
+         div(32, 10, "A") + div(32, 17, "B", 1) + div(32, 24, "C", 2) + div(32, 31, "D", 3)},
+        {"a bold word inside a line is a block of its own", 50, true,
+         [](PageObject& p) {
+             addWord(p, 10, 50, u"ab ");
+             addWord(p, 31, 50, u"cd", 0x40000);
+             addWord(p, 45, 50, u" ef");
+         },
+         div(32, 10, "ab ") + div(32, 31, "cd", 1) + div(32, 45, " ef")},
+        {"so are italic words, and bold italic ones", 50, true,
+         [](PageObject& p) {
+             addWord(p, 10, 50, u"ab");
+             addWord(p, 24, 50, u"cd", 0, 0x40);
+             addWord(p, 38, 50, u"ef", 0x40000, 0x40);
+             addWord(p, 52, 50, u"gh", 0x40000, 0x40);
+         },
+         div(32, 10, "ab") + div(32, 24, "cd", 1) + div(32, 38, "efgh", 2)},
         {"a rise of a font height starts a block", 50, true,
          [](PageObject& p) {
              addWord(p, 10, 50, u"A");
@@ -269,8 +347,9 @@ TEST_F(PageHtmlTest, RunsJoinIntoBlocksWithBlanksAtWideGaps) {
          },
          div(32, 10, "AB") + div(71, 24, "C")},
         {"beyond the code page", 50, true, [](PageObject& p) { addWord(p, 10, 50, u"\u00E9\u4E2D"); },
-         div(32, 10, "\xE9?")},
+         div(32, 10, "\xE9&#20013;")},
     };
+    settings::write(settings::FitTextWidth, false);
     for (const Case& c : cases) {
         settings::write(settings::CharSpaces, c.charSpaces);
         settings::write(settings::CheckSpaces, c.checkSpaces);
@@ -278,6 +357,83 @@ TEST_F(PageHtmlTest, RunsJoinIntoBlocksWithBlanksAtWideGaps) {
         c.build(*page);
         EXPECT_EQ(textOf(*page), c.expected) << c.what;
     }
+}
+
+TEST_F(PageHtmlTest, NoCharacterIsLostAndTheHeadDeclaresTheCodePage) {
+    struct Case {
+        std::optional<std::string> codePage;
+        const char* charset;
+        std::string text; // the blocks as written
+    };
+    const Case cases[] = {
+        {std::nullopt, "WINDOWS-1252",
+         div(32, 10,
+             "Ma\xDFnahmen \xFC"
+             "ber") +
+             div(62, 10, "&#26085;&#26412;&#35486;") + div(92, 10, "&#8594;") +
+             div(122, 10, "&#1581;&#1614;&#1576;&#1610;&#1576;&#1610;") + div(152, 10, "&quot;\x93")},
+        {"CP932", "Shift_JIS",
+         div(32, 10, "Ma&#223;nahmen &#252;ber") + div(62, 10, "\x93\xFA\x96\x7B\x8C\xEA") +
+             div(92, 10, "\x81\xA8") + div(122, 10, "&#1581;&#1614;&#1576;&#1610;&#1576;&#1610;") +
+             div(152, 10, "&quot;\x81\x67")},
+        // The typographic quotation marks of the Chinese code page are written as plain ones.
+        {"GB2312", "GB2312",
+         div(32, 10,
+             "Ma&#223;nahmen \xA8\xB9"
+             "ber") +
+             div(62, 10, "\xC8\xD5\xB1\xBE&#35486;") + div(92, 10, "\xA1\xFA") +
+             div(122, 10, "&#1581;&#1614;&#1576;&#1610;&#1576;&#1610;") + div(152, 10, "&quot;&quot;")},
+    };
+    settings::write(settings::FitTextWidth, false);
+    for (const Case& c : cases) {
+        test::ScopedEnv codePage("QUILLON_CODEPAGE", c.codePage);
+        auto page = test::newPage(200, 100);
+        // Runs of whole words, as a PDF may map one glyph to more text.
+        const std::u16string words[] = {u"Ma\u00DFnahmen \u00FCber", u"\u65E5\u672C\u8A9E", u"\u2192",
+                                        u"\u062D\u064E\u0628\u064A\u0628\u064A"};
+        for (int line = 0; line < 4; ++line)
+            test::addRun(*page, RunSpec{.x = 10, .y = 50 + 30 * line, .text = words[line]});
+        addWord(*page, 10, 170, u"\"\u201C");
+        EXPECT_EQ(textOf(*page), c.text) << c.charset;
+        EXPECT_NE(test::readFile(htmlPath()).find("<head>\r\n" + charsetLine(c.charset) + "<title>"),
+                  std::string::npos)
+            << c.charset;
+    }
+}
+
+TEST_F(PageHtmlTest, FittedLinesCarryTheirWidthAGenericFamilyAndTheFittingScript) {
+    settings::write(settings::CharSpaces, 60);
+    auto page = test::newPage(200, 100);
+    addWord(*page, 10, 50, u"Hello"); // 10 to 38 plus an advance of 7
+    addWord(*page, 10, 80, u"a");     // joined with b across a wide gap
+    addWord(*page, 70, 80, u"b");
+    test::addRun(*page, RunSpec{.x = 10, .y = 95, .text = u"x", .fontWidth = 0}); // covers no width
+    test::addRun(*page, RunSpec{.x = 10, .y = 90, .text = u"T", .face = "Times New Roman", .fontWidth = 12});
+    test::addRun(*page, RunSpec{.x = 10, .y = 99, .text = u"C", .face = "Courier New", .fontWidth = 12});
+    const std::string html = write(*page);
+    const std::vector<Block> fitted = {
+        {"position:absolute;top:32;left:10;width:35px", 0, "Hello"},
+        {"position:absolute;top:62;left:10;width:67px", 0, "a b"},
+        {"position:absolute;top:77;left:10", 0, "x"},
+        {"position:absolute;top:72;left:10;width:12px", 1, "T"},
+        {"position:absolute;top:81;left:10;width:12px", 2, "C"},
+    };
+    EXPECT_EQ(blocksOf(html), fitted);
+    for (const char* family : {"font-family:Arial,sans-serif;", "font-family:Times New Roman,serif;",
+                               "font-family:Courier New,monospace;"})
+        EXPECT_NE(html.find(family), std::string::npos) << family;
+    EXPECT_EQ(occurrences(html, "function fitTextLines"), 1u);
+    EXPECT_LT(html.find("function fitTextLines"), html.find("currentZoom")) << "before the zoom script";
+
+    settings::write(settings::FitTextWidth, false);
+    const std::string unfitted = write(*page);
+    std::vector<Block> unfittedBlocks = fitted;
+    for (Block& block : unfittedBlocks)
+        block.style.resize(std::min(block.style.size(), block.style.find(";width")));
+    EXPECT_EQ(blocksOf(unfitted), unfittedBlocks);
+    EXPECT_EQ(unfitted.find("serif"), std::string::npos);
+    EXPECT_EQ(unfitted.find("monospace"), std::string::npos);
+    EXPECT_EQ(unfitted.find("fitTextLines"), std::string::npos);
 }
 
 TEST_F(PageHtmlTest, OutsideTextCannotBecomeMarkup) {
@@ -297,15 +453,13 @@ TEST_F(PageHtmlTest, OutsideTextCannotBecomeMarkup) {
 
     for (const char* injected : {"<script>alert", "</style><", "javascript:", "JaVa", "VBScript:", "data:"})
         EXPECT_EQ(html.find(injected), std::string::npos) << injected;
-    std::size_t scripts = 0;
-    for (auto at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1))
-        ++scripts;
-    EXPECT_EQ(scripts, 3u) << "only the page's own scripts";
+    EXPECT_EQ(occurrences(html, "<script"), 4u) << "only the page's own scripts";
     EXPECT_NE(html.find("a&lt;script&gt;alert(1)&lt;/script&gt;&quot;\\"), std::string::npos);
-    EXPECT_NE(
-        html.find("font-family:\\3c \\2f style\\3e \\3c script\\3e alert\\28 2\\29 \\3c \\2f script\\3e ;"),
-        std::string::npos);
-    EXPECT_NE(html.find("font-family:A\\7d body\\7b x\\3a 1\\3b \\22 \\27 \\5c ;"), std::string::npos);
+    EXPECT_NE(html.find("font-family:\\3c \\2f style\\3e \\3c script\\3e alert\\28 2\\29 \\3c \\2f "
+                        "script\\3e ,sans-serif;"),
+              std::string::npos);
+    EXPECT_NE(html.find("font-family:A\\7d body\\7b x\\3a 1\\3b \\22 \\27 \\5c ,sans-serif;"),
+              std::string::npos);
     EXPECT_NE(html.find("<area href=\"http://x/&quot;&gt;&lt;script&gt;alert(3)&lt;/script&gt;\\\""),
               std::string::npos);
     EXPECT_EQ(html.find("coords=\"0,0,5,5\">\r\n<area"), std::string::npos)

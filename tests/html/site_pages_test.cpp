@@ -12,7 +12,9 @@ namespace {
 
 // The frameset for title and head (the text between </title> and <script>), lastpage as given.
 std::string frameset(const std::string& title, const std::string& head, const std::string& lastpage) {
-    return "<html><head><title>" + title + "</title>" + head +
+    return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=WINDOWS-1252\">\r\n"
+           "<title>" +
+           title + "</title>" + head +
            "<script language=\"javascript\">\r\n"
            "var firstpage = 1;\r\n"
            "var lastpage = " +
@@ -48,6 +50,15 @@ TEST_F(SitePagesTest, FramesetCountsTheConvertedPagesFromOne) {
     EXPECT_EQ(index(), frameset("report", "", "1")) << "a folder ending in '/' and a rewrite";
 }
 
+TEST_F(SitePagesTest, FramesetDeclaresTheCodePageItIsWrittenIn) {
+    test::ScopedEnv codePage("QUILLON_CODEPAGE", "CP932");
+    WriteFramesetIndex(m_site.path(), "\xE8\xA1\xA8 \xEA\xB0\x80", 1, 1);
+    EXPECT_TRUE(
+        index().starts_with("<html><head><meta http-equiv=\"Content-Type\" "
+                            "content=\"text/html; charset=Shift_JIS\">\r\n<title>\x95\x5C &#44032;</title>"))
+        << index();
+}
+
 TEST_F(SitePagesTest, TitleAndKeywordsFromTheSettings) {
     struct Case {
         const char* what;
@@ -78,6 +89,8 @@ TEST_F(SitePagesTest, TitleAndKeywordsFromTheSettings) {
          "ber",
          "\r\n<meta name=\"keywords\" content=\"Gr\xF6\xDF"
          "e\">\r\n"},
+        {"beyond the code page as references", 1, "\xE6\x97\xA5 \xE2\x86\x92 \xC3\xBC", "\xE2\x88\x92",
+         "&#26085; &#8594; \xFC", "\r\n<meta name=\"keywords\" content=\"&#8722;\">\r\n"},
     };
     for (const auto& c : cases) {
         settings::write(settings::PageTitleType, c.titleType);
@@ -113,6 +126,8 @@ TEST_F(SitePagesTest, HomeLinkIsAppendedWhenSwitchedOnWithAnAddress) {
         {"address", true, "https://example.org/home?a=1", "https://example.org/home?a=1"},
         {"quote and ampersand", true, "https://example.org/\"><script>x()</script>?a=1&b=2",
          "https://example.org/&quot;&gt;&lt;script&gt;x()&lt;/script&gt;?a=1&amp;b=2"},
+        {"beyond ASCII, for a page declared UTF-8", true, "https://example.org/\xC3\xBC\xE6\x97\xA5",
+         "https://example.org/&#252;&#26085;"},
         {"script address", true, "javascript:alert(1)", ""},
         {"script address disguised", true, " JaVa\tScRiPt:alert(1)", ""},
     };

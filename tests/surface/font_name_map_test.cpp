@@ -1,5 +1,6 @@
 // The font-name map: config.ini pairs (exact case), installed families (any case) for the name
-// cut at its first comma or hyphen, and the default face.
+// cut at its first comma or hyphen, a look-alike face for serif and typewriter names (Latin Modern
+// for TeX's fonts where installed), and the default face.
 #include "surface/font_name_map.h"
 
 #include "support/test_env.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <strings.h>
 
 namespace quillon {
@@ -21,6 +23,14 @@ class FontNameMapTest : public ::testing::Test {
         map.Resolve(name);
         return name;
     }
+    struct FaceCase {
+        const char* name;
+        std::string face; // as resolved
+    };
+    void expectFaces(FontNameMap& map, std::span<const FaceCase> cases) {
+        for (const FaceCase& c : cases)
+            EXPECT_EQ(resolve(map, c.name), c.face) << c.name;
+    }
     test::IsolatedUser user;
 };
 
@@ -32,20 +42,72 @@ TEST_F(FontNameMapTest, InstalledFamiliesAreListed) {
 TEST_F(FontNameMapTest, WithoutTableNamesResolveThroughTheInstalledFamilies) {
     FontNameMap map;
     EXPECT_EQ(map.Load(), 0);
-    struct Case {
-        const char* name;
-        const char* face;
-    } cases[] = {
+    const FaceCase cases[] = {
         {"Helvetica", "Arial"},                      // not installed: the default face
         {"liberation sans,Bold", "liberation sans"}, // the cut name as it stands, any case
         {"LIBERATION SERIF-Italic", "LIBERATION SERIF"},
-        {"Courier-Oblique", "Arial"}, // looked up as "Courier", which is not installed
+        {"Courier-Oblique", "Courier New"}, // "Courier" is not installed: typewriter type
         {"DejaVu Sans", "DejaVu Sans"},
         {"", "Arial"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(resolve(map, c.name), c.face) << c.name;
+    expectFaces(map, cases);
     EXPECT_EQ(map.DefaultFace(), "Arial");
+}
+
+bool installed(const std::string& family) {
+    const std::vector<std::string>& families = InstalledFamilies();
+    return std::find(families.begin(), families.end(), family) != families.end();
+}
+
+// TeX's fonts take Latin Modern, which matches them glyph for glyph, where it is installed.
+std::string texFace(const std::string& latinModern, const std::string& otherwise) {
+    return installed(latinModern) ? latinModern : otherwise;
+}
+
+TEST_F(FontNameMapTest, SerifAndTypewriterNamesGetALookAlikeFace) {
+    FontNameMap map;
+    const FaceCase cases[] = {
+        {"CMR10", texFace("Latin Modern Roman", "Times New Roman")},
+        {"CMBX12", texFace("Latin Modern Roman", "Times New Roman")},
+        {"LMRoman10-Regular", texFace("Latin Modern Roman", "Times New Roman")},
+        {"SFTT1000", texFace("Latin Modern Mono", "Courier New")},
+        {"CMTT10", texFace("Latin Modern Mono", "Courier New")},
+        {"LMMono10-Regular", texFace("Latin Modern Mono", "Courier New")},
+        {"CMSS10", texFace("Latin Modern Sans", "Arial")},
+        {"NimbusRomNo9L-Regu", "Times New Roman"},
+        {"Times-Roman", "Times New Roman"},
+        {"Ryumin-Light", "Times New Roman"},
+        {"Courier,Bold", "Courier New"},
+        {"Helvetica", "Arial"}, // sans: the default face
+        {"GothicBBB-Medium", "Arial"},
+        {"ABCDEF+Unknown", "Arial"},
+    };
+    expectFaces(map, cases);
+
+    // A configured default face stands in for sans and unknown names alike, not for the others.
+    writeConfig("[FontNameMapping]\nFontCount=1\nDefaultFontName=DejaVu Serif\n"
+                "PdfFontName1=Symbol\nOsFontName1=DejaVu Sans\n");
+    FontNameMap configured;
+    EXPECT_EQ(resolve(configured, "Helvetica"), "DejaVu Serif");
+    EXPECT_EQ(resolve(configured, "Unknown"), "DejaVu Serif");
+    EXPECT_EQ(resolve(configured, "Times-Roman"), "Times New Roman");
+}
+
+TEST_F(FontNameMapTest, PairsAndInstalledFamiliesComeBeforeTheLookAlike) {
+    writeConfig("[FontNameMapping]\nFontCount=2\n"
+                "PdfFontName1=CMR10\nOsFontName1=DejaVu Serif\n"
+                "PdfFontName2=Courier\nOsFontName2=Liberation Mono\n");
+    FontNameMap map;
+    EXPECT_EQ(map.Load(), 1);
+    const FaceCase cases[] = {
+        {"CMR10", "DejaVu Serif"}, // pairs
+        {"Courier", "Liberation Mono"},
+        {"Courier-Bold", "Courier New"},  // pairs are matched before the cut only
+        {"DejaVu Serif", "DejaVu Serif"}, // installed families
+        {"dejavu sans mono-Bold", "dejavu sans mono"},
+        {"Liberation Serif,Italic", "Liberation Serif"},
+    };
+    expectFaces(map, cases);
 }
 
 TEST_F(FontNameMapTest, PairsMatchWithTheirExactCaseFirst) {
