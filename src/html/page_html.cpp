@@ -62,19 +62,25 @@ constexpr std::string_view kZoomScript = "<script language=\"javascript\">\n"
                                          "\t\t\t\tdocument.body.style.zoom=currentZoom/100;\n"
                                          "\t\t\t</script>\n";
 
-// Fits each block of text to the place its runs have in the PDF, with the faces this browser has.
-// A font size was cut to whole pixels, so a class may grow by up to one pixel (by the median need
-// of its longer lines); letter spacing makes up the rest of each line's width. Each block then
-// moves so that its baseline lies where the PDF's does, whatever the ascent of the face. All
+// Fits the text to the place its runs have in the PDF, with the faces this browser has. Each part of
+// a block already starts where the PDF has it; letter spacing makes its letters fill the width up to
+// the next part. A font size was cut to whole pixels, so a class may grow by up to one pixel, by
+// the median need of the last parts of its lines (which end with a letter, not a gap). Each block
+// then moves so that its baseline lies where the PDF's does, whatever the ascent of the face. All
 // blocks are measured before any is changed, which costs the browser one layout instead of one per
 // block; the blocks of pages appended to one page are fitted once each.
 constexpr std::string_view kFitScript = R"(<script>
 function fitTextLines() {
-	var blocks = document.getElementsByTagName("div"), lines = [], classes = {}, i, line, cls;
+	var blocks = document.getElementsByTagName("div"), lines = [], parts = [], classes = {}, i, j, line, part, cls;
 	for (i = window.fittedTextBlocks || 0; i < blocks.length; i++) {
 		var span = blocks[i].getElementsByTagName("span")[0], width = parseFloat(blocks[i].style.width);
-		if (span && width > 0)
-			lines.push({ block: blocks[i], span: span, width: width, mark: document.createElement("span") });
+		if (!span || !(width > 0))
+			continue;
+		line = { block: blocks[i], span: span, width: width, mark: document.createElement("span") };
+		lines.push(line);
+		var pieces = span.getElementsByTagName("span");
+		for (j = 0; j < pieces.length; j++)
+			parts.push({ line: line, span: pieces[j], width: parseFloat(pieces[j].style.width), last: j == pieces.length - 1 });
 	}
 	window.fittedTextBlocks = blocks.length;
 	for (i = 0; i < lines.length; i++) {
@@ -83,15 +89,22 @@ function fitTextLines() {
 	}
 	for (i = 0; i < lines.length; i++) {
 		line = lines[i];
-		var box = line.block.getBoundingClientRect(), zoom = box.width / line.width;
-		line.natural = zoom > 0 ? line.span.getBoundingClientRect().width / zoom : 0;
-		line.baseline = zoom > 0 ? (line.mark.getBoundingClientRect().bottom - box.top) / zoom : 0;
-		line.chars = line.span.textContent.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, "_").length;
+		var box = line.block.getBoundingClientRect();
+		line.zoom = box.width / line.width;
+		line.baseline = line.zoom > 0 ? (line.mark.getBoundingClientRect().bottom - box.top) / line.zoom : 0;
 		cls = classes[line.span.className];
 		if (!cls)
 			cls = classes[line.span.className] = { size: parseFloat(getComputedStyle(line.span).fontSize), needs: [] };
-		if (line.chars >= 4 && line.natural > 0)
-			cls.needs.push(line.width / line.natural);
+		line.cls = cls;
+	}
+	var range = document.createRange();
+	for (i = 0; i < parts.length; i++) {
+		part = parts[i];
+		range.selectNodeContents(part.span);
+		part.natural = part.line.zoom > 0 ? range.getBoundingClientRect().width / part.line.zoom : 0;
+		part.chars = part.span.textContent.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, "_").length;
+		if (part.last && part.chars >= 4 && part.natural > 0 && part.width > 0)
+			part.line.cls.needs.push(part.width / part.natural);
 	}
 	for (var name in classes) {
 		cls = classes[name];
@@ -102,14 +115,15 @@ function fitTextLines() {
 	for (i = 0; i < lines.length; i++) {
 		line = lines[i];
 		line.span.removeChild(line.mark);
-		cls = classes[line.span.className];
-		if (!(line.natural > 0) || !(line.chars > 0))
-			continue;
-		if (cls.grow != 1)
-			line.span.style.fontSize = (cls.size * cls.grow).toFixed(2) + "px";
-		line.span.style.letterSpacing = ((line.width - line.natural * cls.grow) / line.chars).toFixed(3) + "px";
-		var top = parseFloat(line.block.style.top) + cls.size - 2 - line.baseline * cls.grow;
+		if (line.cls.grow != 1)
+			line.span.style.fontSize = (line.cls.size * line.cls.grow).toFixed(2) + "px";
+		var top = parseFloat(line.block.style.top) + line.cls.size - 2 - line.baseline * line.cls.grow;
 		line.block.style.top = top.toFixed(2) + "px";
+	}
+	for (i = 0; i < parts.length; i++) {
+		part = parts[i];
+		if (part.natural > 0 && part.chars > 0 && part.width >= 0)
+			part.span.style.letterSpacing = ((part.width - part.natural * part.line.cls.grow) / part.chars).toFixed(3) + "px";
 	}
 }
 if (document.fonts && document.fonts.ready)
@@ -290,21 +304,29 @@ std::string runText(std::u16string_view text) {
     return wideToCodePage(escaped, Unmappable::Reference);
 }
 
+// What writing a run did.
+enum class Written {
+    Nothing,      // the glyph was drawn twice in one place
+    Text,         // the run's text
+    BlankAndText, // a blank for the wide gap before the run, then its text
+};
+
 class TextWriter {
   public:
     TextWriter(std::string& out, bool checkSpaces) : m_out(out), m_checkSpaces(checkSpaces) {}
 
-    void write(const TextRun& run) {
+    Written write(const TextRun& run) {
         const std::u16string_view text = textOf(run);
         if (run.x == m_previous.x && run.y == m_previous.y && text == m_previous.text)
-            return; // the same glyph drawn again to look bold
+            return Written::Nothing; // the same glyph drawn again to look bold
         const std::int64_t gap = std::int64_t(run.x) - (std::int64_t(m_previous.x) + m_previous.fontWidth);
         const bool wide = m_previous.fontHeight != 0 && m_previous.fontHeight * 0.15 < double(gap);
         m_previous = WrittenRun{run.x, run.y, std::u16string(text), run.fontWidth, run.fontHeight};
 
         const std::u16string_view written = untilZero(text);
         const std::optional<std::string_view> quote = plainQuote(written);
-        if (m_checkSpaces && wide)
+        const bool blank = m_checkSpaces && wide;
+        if (blank)
             m_out += ' ';
         // A run is one glyph; should a PDF map a glyph to more text, none of it may become markup.
         if (quote)
@@ -316,6 +338,7 @@ class TextWriter {
             m_out += runText(written.substr(0, 1));
         else
             m_out += runText(written);
+        return blank ? Written::BlankAndText : Written::Text;
     }
 
   private:
@@ -340,13 +363,98 @@ bool sameLine(const TextRun& current, const TextRun& next) {
            current.x < next.x;
 }
 
+// Ideographs, kana, hangul and full-width forms: set on a grid of their own, apart from the
+// proportional letters around them.
+bool isWideCharacter(const TextRun& run) {
+    if (!run.text || run.length < 1)
+        return false;
+    const char16_t c = char16_t(run.text[0]);
+    return (c >= 0x1100 && c < 0x1200) || (c >= 0x2E80 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7B0) ||
+           (c >= 0xF900 && c < 0xFB00) || (c >= 0xFE30 && c < 0xFE50) || (c >= 0xFF00 && c < 0xFFF0);
+}
+
+// Where a block's text starts a new part that is fitted on its own: after a wide gap (the words of
+// a justified line), between wide characters and letters, and where wide characters change their
+// advance (punctuation set at half width).
+bool startsPart(const TextRun& previous, const TextRun& current) {
+    const bool wide = isWideCharacter(current);
+    if (wide != isWideCharacter(previous))
+        return true;
+    return wide && std::abs(std::int64_t(current.fontWidth) - previous.fontWidth) > 1;
+}
+
+// Arabic and Hebrew letters and marks, which a PDF draws from left to right in the order they are
+// seen and a page must hold in the order they are read.
+bool isRightToLeft(const TextRun& run) {
+    if (!run.text || run.length < 1)
+        return false;
+    const char16_t c = char16_t(run.text[0]);
+    return (c >= 0x0590 && c < 0x0900) || (c >= 0xFB1D && c < 0xFE00) || (c >= 0xFE70 && c < 0xFF00);
+}
+
+// The bytes one written run took in a block's text, a blank before it apart.
+struct WrittenUnit {
+    std::size_t begin;
+    std::size_t end;
+    bool blank;
+    bool rightToLeft;
+};
+
+// A part of a block's text: where it begins in the block's text and the x its first run has.
+struct TextPart {
+    std::size_t begin;
+    std::int64_t x;
+};
+
+// Puts each stretch of right-to-left letters (with the blanks between them) of a block's text into
+// reading order; the browser then shows it from right to left as the PDF does. Such a stretch is
+// fitted as one part: part starts inside it are dropped.
+void readingOrder(std::string& text, const std::vector<WrittenUnit>& units, std::vector<TextPart>& parts) {
+    for (std::size_t first = 0; first < units.size();) {
+        if (units[first].blank || !units[first].rightToLeft) {
+            ++first;
+            continue;
+        }
+        // The stretch ends with its last right-to-left letter: blanks at its end stay where they are.
+        std::size_t last = first;
+        for (std::size_t k = first + 1; k < units.size() && (units[k].blank || units[k].rightToLeft); ++k)
+            if (!units[k].blank)
+                last = k;
+        const std::size_t begin = units[first].begin;
+        const std::size_t end = units[last].end;
+        std::string reversed;
+        for (std::size_t k = last + 1; k-- > first;)
+            reversed.append(text, units[k].begin, units[k].end - units[k].begin);
+        text.replace(begin, end - begin, reversed);
+        std::erase_if(parts, [&](const TextPart& part) { return part.begin > begin && part.begin < end; });
+        first = last + 1;
+    }
+}
+
+// A block's text as parts that each take exactly the width up to the next part's start, so that
+// every part begins where its runs do in the PDF; the page's script fits the letters in each.
+std::string fittedParts(const std::string& text, const std::vector<TextPart>& parts, std::int64_t end) {
+    std::string out;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const bool last = k + 1 == parts.size();
+        const std::size_t stop = last ? text.size() : parts[k + 1].begin;
+        const std::int64_t width = std::max<std::int64_t>((last ? end : parts[k + 1].x) - parts[k].x, 0);
+        out += format("<span class=\"fit\" style=\"width:%lldpx\">", (long long)width);
+        out.append(text, parts[k].begin, stop - parts[k].begin);
+        out += "</span>";
+    }
+    return out;
+}
+
 // Runs of one font that follow each other on a line, each at most charSpaces pixels further right,
 // share one positioned block in the class of the first. With fitWidths the block also carries the
-// width its runs cover in the PDF, from the first run's start to the last run's advance, for the
-// page's fitting script.
+// width its runs cover in the PDF, from the first run's start to the last run's advance, and its
+// text is cut into parts placed where the PDF has them.
 std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces, bool fitWidths) {
     std::string out;
     std::string line;
+    std::vector<TextPart> parts;
+    std::vector<WrittenUnit> units;
     TextWriter writer(line, checkSpaces);
     for (std::int32_t i = 0; i < page.elementCount; ++i) {
         const TextRun* first = page.elements[i]->text;
@@ -354,9 +462,35 @@ std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces,
         if (first->angle != 0 || fontClass < 0)
             continue;
         const TextRun* current = first;
+        const TextRun* lastWritten = nullptr;
         line.clear();
+        parts.clear();
+        units.clear();
         for (;;) {
-            writer.write(*current);
+            const std::size_t before = line.size();
+            const Written written = writer.write(*current);
+            if (written != Written::Nothing) {
+                const std::size_t textBegin = before + (written == Written::BlankAndText ? 1 : 0);
+                if (textBegin != before)
+                    units.push_back({before, textBegin, true, false});
+                // A space glyph between right-to-left words belongs to their stretch like a blank.
+                const bool space = line.compare(textBegin, std::string::npos, " ") == 0;
+                units.push_back({textBegin, line.size(), space, isRightToLeft(*current)});
+            }
+            if (fitWidths && written != Written::Nothing) {
+                const bool blank = written == Written::BlankAndText;
+                if (!lastWritten) {
+                    if (blank) {
+                        line.erase(0, 1); // a fitted block starts with its first glyph
+                        units.clear();
+                        units.push_back({0, line.size(), false, isRightToLeft(*current)});
+                    }
+                    parts.push_back({0, current->x});
+                } else if (blank || startsPart(*lastWritten, *current)) {
+                    parts.push_back({before + (blank ? 1 : 0), current->x});
+                }
+                lastWritten = current;
+            }
             if (charSpaces == 0 || i + 1 >= page.elementCount)
                 break;
             const TextRun* next = page.elements[i + 1]->text;
@@ -366,16 +500,20 @@ std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces,
             ++i;
             current = next;
         }
+        readingOrder(line, units, parts);
         const long long top = g_pageTop + topOf(*first);
-        const long long width = std::int64_t(current->x) + current->fontWidth - first->x;
-        if (fitWidths && width > 0)
+        const std::int64_t end = std::int64_t(current->x) + current->fontWidth;
+        const long long width = end - first->x;
+        if (fitWidths && width > 0 && !parts.empty()) {
             out += format(
                 "<div style=\"position:absolute;top:%lld;left:%d;width:%lldpx\"><nobr><span class=\"ft%d\">",
                 top, first->x, width, fontClass);
-        else
+            out += fittedParts(line, parts, end);
+        } else {
             out += format("<div style=\"position:absolute;top:%lld;left:%d\"><nobr><span class=\"ft%d\">",
                           top, first->x, fontClass);
-        out += line;
+            out += line;
+        }
         out += "</span></nobr></div>\n";
     }
     return out;
@@ -400,6 +538,8 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
     html += "<style type=\"text/css\">\n<!--\n";
     for (std::size_t i = 0; i < g_fontClasses.size(); ++i)
         html += FontClassStyle(int(i), g_fontClasses[i], fitWidths);
+    if (fitWidths)
+        html += ".fit{display:inline-block;white-space:pre;}\n";
     html += format(
         "-->\n</style>\n</head>\n<body vlink=\"#FFFFFF\" link=\"#FFFFFF\" bgcolor=\"#%02x%02x%02x\">\n",
         background & 0xFF, background >> 8 & 0xFF, background >> 16 & 0xFF);

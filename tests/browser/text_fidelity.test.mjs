@@ -50,15 +50,15 @@ test('characters outside the code page read as in the PDF', async (t) => {
     { text: 'Maßnahmen über' },
     { text: '日本語' },
     { text: '→' },
-    { text: arabic, drawn: [...arabic].reverse().join(''), todo: 'right-to-left text keeps its drawing order' },
+    { text: arabic, drawn: [...arabic].reverse().join('') },
   ];
   const font = unicodeFont('Helvetica', lines.map((line) => line.drawn ?? line.text).join(''));
   const shown = lines.map((line) => `${font.show(line.drawn ?? line.text)} Tj T*`);
   const content = ['BT /F1 14 Tf 20 TL', `${lineStart} 700 Td`, ...shown, 'ET'].join('\n');
   const contents = await openConverted('characters', onePagePdf({ fonts: { F1: font }, content }));
   const rendered = await contents.evaluate(() => document.body.innerText);
-  for (const { text, todo } of lines) {
-    await t.test(text, { todo }, () => assert.ok(rendered.includes(text), `"${text}" in ${JSON.stringify(rendered)}`));
+  for (const { text } of lines) {
+    await t.test(text, () => assert.ok(rendered.includes(text), `"${text}" in ${JSON.stringify(rendered)}`));
   }
 });
 
