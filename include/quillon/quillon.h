@@ -174,7 +174,8 @@ QUILLON_API int PDF_GetPageCount(DocumentHandle* handle);
  * Writes the document's outline (its bookmarks) into the outline text file and copies the file's
  * full name, zero-terminated, into buffer (size bytes). The file holds one line per bookmark in
  * document order, each ended by CR LF: one tab per nesting level, the title in the 8-bit code page
- * of written pages, and for a bookmark with a destination "<>," and nine comma-separated integers:
+ * of written pages (a character the code page lacks, and the "&" of a "&#" in the title, as an HTML
+ * numeric character reference "&#N;"), and for a bookmark with a destination "<>," and nine comma-separated integers:
  * page (from 1; 0 when the target is no page of this document), left, top, right, bottom, zoom,
  * and the flags change-left, change-top, change-zoom (1 or 0).
  * The file is "outlines.txt" in the library's folder, or in $XDG_CACHE_HOME/quillon (default

@@ -204,6 +204,10 @@ std::string outlineTitleText(const GooString& title) {
     for (auto& c : text)
         if (c < 0x20 || c == 0x7F)
             c = u' ';
+    // Characters the code page lacks are written as references; an ampersand that would read as the
+    // start of one is written as a reference itself, so a title's own "&#" comes back as it was.
+    for (std::size_t at = text.find(u"&#"); at != std::u16string::npos; at = text.find(u"&#", at + 5))
+        text.replace(at, 1, u"&#38;");
     return wideToCodePage(text, Unmappable::Reference);
 }
 

@@ -1,5 +1,6 @@
 #include "html/page_html.h"
 
+#include "html/accent_composition.h"
 #include "html/font_classes.h"
 #include "html/html_escape.h"
 #include "html/text_file.h"
@@ -313,13 +314,15 @@ enum class Written {
 
 class TextWriter {
   public:
-    TextWriter(std::string& out, bool checkSpaces) : m_out(out), m_checkSpaces(checkSpaces) {}
+    // gapAllowance: pixels of a gap that are taken as rounding, not as a word space.
+    TextWriter(std::string& out, bool checkSpaces, int gapAllowance)
+        : m_out(out), m_checkSpaces(checkSpaces), m_gapAllowance(gapAllowance) {}
 
-    Written write(const TextRun& run) {
-        const std::u16string_view text = textOf(run);
+    Written write(const TextRun& run, std::u16string_view text) {
         if (run.x == m_previous.x && run.y == m_previous.y && text == m_previous.text)
             return Written::Nothing; // the same glyph drawn again to look bold
-        const std::int64_t gap = std::int64_t(run.x) - (std::int64_t(m_previous.x) + m_previous.fontWidth);
+        const std::int64_t gap =
+            std::int64_t(run.x) - (std::int64_t(m_previous.x) + m_previous.fontWidth) - m_gapAllowance;
         const bool wide = m_previous.fontHeight != 0 && m_previous.fontHeight * 0.15 < double(gap);
         m_previous = WrittenRun{run.x, run.y, std::u16string(text), run.fontWidth, run.fontHeight};
 
@@ -344,6 +347,7 @@ class TextWriter {
   private:
     std::string& m_out;
     bool m_checkSpaces;
+    int m_gapAllowance;
     WrittenRun m_previous;
 };
 
@@ -446,18 +450,74 @@ std::string fittedParts(const std::string& text, const std::vector<TextPart>& pa
     return out;
 }
 
+// One horizontal text run of the page as the writer takes it, with the text it stands for.
+struct PageRun {
+    const TextRun* run;
+    std::u16string text;
+};
+
+// An accent drawn over the letter before or after it in the page's order: the centre of the accent
+// lies over the letter.
+bool accentsLetter(const TextRun& accent, const TextRun& letter) {
+    if (letter.angle != 0 || letter.length != 1 || letter.fontHeight != accent.fontHeight)
+        return false;
+    const double centre = accent.x + accent.fontWidth / 2.0;
+    return centre >= letter.x - 1 && centre <= double(letter.x) + letter.fontWidth + 1;
+}
+
+// The text runs of the page in order. With joinAccents, an accent drawn as a glyph of its
+// own over a letter (TeX's way) becomes part of that letter's one character.
+std::vector<PageRun> pageRuns(const PageObject& page, bool joinAccents) {
+    std::vector<PageRun> runs;
+    std::vector<bool> joined(std::size_t(page.elementCount), false);
+    for (std::int32_t i = 0; i < page.elementCount; ++i) {
+        const TextRun& run = *page.elements[i]->text;
+        if (joined[std::size_t(i)])
+            continue;
+        runs.push_back({&run, std::u16string(textOf(run))});
+        const char16_t mark =
+            joinAccents && run.angle == 0 && run.length == 1 ? CombiningAccent(char16_t(run.text[0])) : 0;
+        if (mark == 0)
+            continue;
+        // TeX draws the accent first, then its letter; other producers the other way round.
+        if (i + 1 < page.elementCount && !joined[std::size_t(i) + 1]) {
+            const TextRun& letter = *page.elements[i + 1]->text;
+            const char16_t composed =
+                accentsLetter(run, letter) ? ComposeAccent(char16_t(letter.text[0]), mark) : 0;
+            if (composed != 0) {
+                runs.back() = {&letter, std::u16string(1, composed)};
+                joined[std::size_t(i) + 1] = true;
+                continue;
+            }
+        }
+        if (runs.size() >= 2 && runs[runs.size() - 2].text.size() == 1 &&
+            runs[runs.size() - 2].run->angle == 0) {
+            PageRun& before = runs[runs.size() - 2];
+            const char16_t composed =
+                accentsLetter(run, *before.run) ? ComposeAccent(before.text[0], mark) : 0;
+            if (composed != 0) {
+                before.text[0] = composed;
+                runs.pop_back();
+            }
+        }
+    }
+    return runs;
+}
+
 // Runs of one font that follow each other on a line, each at most charSpaces pixels further right,
 // share one positioned block in the class of the first. With fitWidths the block also carries the
 // width its runs cover in the PDF, from the first run's start to the last run's advance, and its
-// text is cut into parts placed where the PDF has them.
+// text is cut into parts placed where the PDF has them; a pixel of a gap is then taken as the
+// rounding of the advances, not as a word space, and accents join their letters.
 std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces, bool fitWidths) {
+    const std::vector<PageRun> runs = pageRuns(page, fitWidths);
     std::string out;
     std::string line;
     std::vector<TextPart> parts;
     std::vector<WrittenUnit> units;
-    TextWriter writer(line, checkSpaces);
-    for (std::int32_t i = 0; i < page.elementCount; ++i) {
-        const TextRun* first = page.elements[i]->text;
+    TextWriter writer(line, checkSpaces, fitWidths ? 1 : 0);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TextRun* first = runs[i].run;
         const int fontClass = FindFontClass(*first);
         if (first->angle != 0 || fontClass < 0)
             continue;
@@ -468,7 +528,7 @@ std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces,
         units.clear();
         for (;;) {
             const std::size_t before = line.size();
-            const Written written = writer.write(*current);
+            const Written written = writer.write(*current, runs[i].text);
             if (written != Written::Nothing) {
                 const std::size_t textBegin = before + (written == Written::BlankAndText ? 1 : 0);
                 if (textBegin != before)
@@ -491,9 +551,9 @@ std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces,
                 }
                 lastWritten = current;
             }
-            if (charSpaces == 0 || i + 1 >= page.elementCount)
+            if (charSpaces == 0 || i + 1 >= runs.size())
                 break;
-            const TextRun* next = page.elements[i + 1]->text;
+            const TextRun* next = runs[i + 1].run;
             const std::int64_t step = std::int64_t(next->x) - current->x;
             if (next->angle != 0 || step <= 0 || step > charSpaces || !sameLine(*current, *next))
                 break;

@@ -35,9 +35,10 @@ class Converter {
     ~Converter() { close(); }
 
     // Converts size bytes; false (and nothing appended) when the target lacks the character or the
-    // input is malformed.
+    // input is malformed. Code pages that hold a character back to see whether a combining mark
+    // follows (the JIS X 0213 and HKSCS ones) give it out at once: each call stands alone.
     bool append(const char* bytes, std::size_t size, std::string& out) {
-        char buffer[16];
+        char buffer[32];
         char* in = const_cast<char*>(bytes);
         char* outPtr = buffer;
         std::size_t inLeft = size;
@@ -47,6 +48,7 @@ class Converter {
             iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
             return false;
         }
+        iconv(m_cd, nullptr, nullptr, &outPtr, &outLeft);
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
         return true;
     }
@@ -191,13 +193,18 @@ std::string codePageToUtf8(std::string_view text) {
             if (converter.append(text.data() + pos, length, unit))
                 break;
         }
-        if (length > 4 || pos + length > text.size() || unit.size() != 4) {
+        if (length > 4 || pos + length > text.size() || unit.empty() || unit.size() % 4 != 0) {
             appendUtf8(0xFFFD, out);
             ++pos;
             continue;
         }
-        const auto byte = [&](int i) { return char32_t(static_cast<unsigned char>(unit[std::size_t(i)])); };
-        appendUtf8(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24, out);
+        // One character of the code page may stand for a letter and its combining mark.
+        for (std::size_t i = 0; i < unit.size(); i += 4) {
+            const auto byte = [&](std::size_t k) {
+                return char32_t(static_cast<unsigned char>(unit[i + k]));
+            };
+            appendUtf8(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24, out);
+        }
         pos += length;
     }
     return out;

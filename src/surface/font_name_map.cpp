@@ -61,16 +61,19 @@ LookAlike classify(const std::string& name) {
         return {TypeKind::Typewriter, true};
     if (startsWith({"cmss", "sfss", "sfsx", "sfsi", "lmsans"}))
         return {TypeKind::Sans, true};
-    if (startsWith({"cmr", "cmbx", "cmb", "cmti", "cmsl", "cmmi", "cmcsc", "cmu", "sfrm", "sfbx", "sfti", "sfsl",
-                    "sfcc", "sfrb", "sfxc", "lmroman"}))
+    if (startsWith({"cmr", "cmbx", "cmb", "cmti", "cmsl", "cmmi", "cmcsc", "cmu", "sfrm", "sfbx", "sfti",
+                    "sfsl", "sfcc", "sfrb", "sfxc", "lmroman"}))
         return {TypeKind::Serif, true};
     if (contains({"mono", "courier", "typewriter", "cursor", "consol"}))
         return {TypeKind::Typewriter, false};
+    // Japanese Mincho faces before the sans words: "HeiseiMin" holds "hei".
+    if (contains({"mincho", "ryumin", "heiseimin", "kozmin"}))
+        return {TypeKind::Serif, false};
     if (contains({"sans", "heros", "adventor", "helvet", "arial", "gothic", "hei", "dotum", "gulim"}))
         return {TypeKind::Sans, false};
-    if (contains({"roman", "serif", "times", "termes", "pagella", "bonum", "schola", "palladio", "palatino",
-                  "nimbusrom", "utopia", "charter", "georgia", "garamond", "century", "mincho", "ryumin", "song",
-                  "ming", "batang", "myeongjo"}))
+    if (contains({"roman",    "serif",    "times",     "termes", "pagella", "bonum",   "schola",
+                  "palladio", "palatino", "nimbusrom", "utopia", "charter", "georgia", "garamond",
+                  "century",  "mincho",   "ryumin",    "song",   "ming",    "batang",  "myeongjo"}))
         return {TypeKind::Serif, false};
     return {};
 }
@@ -109,13 +112,14 @@ void FontNameMap::Resolve(std::string& name) {
             return;
         }
     }
+    const std::string whole = name; // "MS-Mincho" says more of its type than "MS"
     if (const std::size_t cut = name.find_first_of(",-"); cut != std::string::npos)
         name.resize(cut);
     for (const std::string& family : InstalledFamilies()) {
         if (strcasecmp(family.c_str(), name.c_str()) == 0)
             return; // the name as it stands, not the family's spelling
     }
-    const char* lookAlike = lookAlikeFace(name);
+    const char* lookAlike = lookAlikeFace(whole);
     name = lookAlike ? lookAlike : defaultFace;
 }
 
