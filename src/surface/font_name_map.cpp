@@ -83,11 +83,40 @@ bool installed(std::string_view family) {
     return std::find(families.begin(), families.end(), family) != families.end();
 }
 
-// A face close to the PDF's for a name that no pair and no installed family gives: Latin Modern for
-// TeX's fonts where it is installed, else the face every browser and fontconfig know with the
-// metrics of the standard PDF font of that type. Null for sans-serif and unknown type, which take
-// the default face.
+// East Asian faces by the words of their names, each to the Noto CJK face of its script and style;
+// the first word found decides ("HeiseiMin" is a Mincho face, though it holds "hei").
+struct EastAsianFace {
+    std::string_view word;
+    const char* face;
+};
+constexpr EastAsianFace kEastAsianFaces[] = {
+    {"mincho", "Noto Serif CJK JP"}, {"ryumin", "Noto Serif CJK JP"},    {"heiseimin", "Noto Serif CJK JP"},
+    {"kozmin", "Noto Serif CJK JP"}, {"gothic", "Noto Sans CJK JP"},     {"kakugo", "Noto Sans CJK JP"},
+    {"kozgo", "Noto Sans CJK JP"},   {"simsun", "Noto Serif CJK SC"},    {"song", "Noto Serif CJK SC"},
+    {"kaiti", "Noto Serif CJK SC"},  {"fandolkai", "Noto Serif CJK SC"}, {"fandolfang", "Noto Serif CJK SC"},
+    {"simhei", "Noto Sans CJK SC"},  {"heiti", "Noto Sans CJK SC"},      {"fandolhei", "Noto Sans CJK SC"},
+    {"yahei", "Noto Sans CJK SC"},   {"ming", "Noto Serif CJK TC"},      {"kaiu", "Noto Serif CJK TC"},
+    {"batang", "Noto Serif CJK KR"}, {"myeongjo", "Noto Serif CJK KR"},  {"dotum", "Noto Sans CJK KR"},
+    {"gulim", "Noto Sans CJK KR"},   {"nanum", "Noto Sans CJK KR"},
+};
+
+const char* eastAsianFace(const std::string& name) {
+    std::string lower;
+    for (const char c : name)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    for (const EastAsianFace& entry : kEastAsianFaces)
+        if (lower.find(entry.word) != std::string::npos)
+            return installed(entry.face) ? entry.face : nullptr;
+    return nullptr;
+}
+
+// A face close to the PDF's for a name that no pair and no installed family gives: the Noto CJK face
+// of an East Asian face's script and style, Latin Modern for TeX's fonts where it is installed, else the face
+// every browser and fontconfig know with the metrics of the standard PDF font of that type. Null for
+// sans-serif and unknown type, which take the default face.
 const char* lookAlikeFace(const std::string& name) {
+    if (const char* face = eastAsianFace(name))
+        return face;
     const LookAlike look = classify(name);
     switch (look.kind) {
     case TypeKind::Serif:

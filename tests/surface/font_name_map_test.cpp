@@ -59,27 +59,32 @@ bool installed(const std::string& family) {
     return std::find(families.begin(), families.end(), family) != families.end();
 }
 
-// TeX's fonts take Latin Modern, which matches them glyph for glyph, where it is installed.
-std::string texFace(const std::string& latinModern, const std::string& otherwise) {
-    return installed(latinModern) ? latinModern : otherwise;
+// TeX's fonts take Latin Modern and East Asian faces Noto CJK where those are installed.
+std::string installedOr(const std::string& preferred, const std::string& otherwise) {
+    return installed(preferred) ? preferred : otherwise;
 }
 
 TEST_F(FontNameMapTest, SerifAndTypewriterNamesGetALookAlikeFace) {
     FontNameMap map;
     const FaceCase cases[] = {
-        {"CMR10", texFace("Latin Modern Roman", "Times New Roman")},
-        {"CMBX12", texFace("Latin Modern Roman", "Times New Roman")},
-        {"LMRoman10-Regular", texFace("Latin Modern Roman", "Times New Roman")},
-        {"SFTT1000", texFace("Latin Modern Mono", "Courier New")},
-        {"CMTT10", texFace("Latin Modern Mono", "Courier New")},
-        {"LMMono10-Regular", texFace("Latin Modern Mono", "Courier New")},
-        {"CMSS10", texFace("Latin Modern Sans", "Arial")},
+        {"CMR10", installedOr("Latin Modern Roman", "Times New Roman")},
+        {"CMBX12", installedOr("Latin Modern Roman", "Times New Roman")},
+        {"LMRoman10-Regular", installedOr("Latin Modern Roman", "Times New Roman")},
+        {"SFTT1000", installedOr("Latin Modern Mono", "Courier New")},
+        {"CMTT10", installedOr("Latin Modern Mono", "Courier New")},
+        {"LMMono10-Regular", installedOr("Latin Modern Mono", "Courier New")},
+        {"CMSS10", installedOr("Latin Modern Sans", "Arial")},
         {"NimbusRomNo9L-Regu", "Times New Roman"},
         {"Times-Roman", "Times New Roman"},
-        {"Ryumin-Light", "Times New Roman"},
+        {"Ryumin-Light", installedOr("Noto Serif CJK JP", "Times New Roman")},
+        {"HaranoAjiMincho-Regular", installedOr("Noto Serif CJK JP", "Times New Roman")},
+        {"HeiseiMin-W3", installedOr("Noto Serif CJK JP", "Times New Roman")},
+        {"SimSun", installedOr("Noto Serif CJK SC", "Times New Roman")},
+        {"SimHei", installedOr("Noto Sans CJK SC", "Arial")},
+        {"UnBatang", installedOr("Noto Serif CJK KR", "Times New Roman")},
         {"Courier,Bold", "Courier New"},
         {"Helvetica", "Arial"}, // sans: the default face
-        {"GothicBBB-Medium", "Arial"},
+        {"GothicBBB-Medium", installedOr("Noto Sans CJK JP", "Arial")},
         {"ABCDEF+Unknown", "Arial"},
     };
     expectFaces(map, cases);
