@@ -315,15 +315,15 @@ enum class Written {
 class TextWriter {
   public:
     // gapAllowance: pixels of a gap that are taken as rounding, not as a word space.
-    TextWriter(std::string& out, bool checkSpaces, int gapAllowance)
+    TextWriter(std::string& out, bool checkSpaces, double gapAllowance)
         : m_out(out), m_checkSpaces(checkSpaces), m_gapAllowance(gapAllowance) {}
 
     Written write(const TextRun& run, std::u16string_view text) {
         if (run.x == m_previous.x && run.y == m_previous.y && text == m_previous.text)
             return Written::Nothing; // the same glyph drawn again to look bold
-        const std::int64_t gap =
-            std::int64_t(run.x) - (std::int64_t(m_previous.x) + m_previous.fontWidth) - m_gapAllowance;
-        const bool wide = m_previous.fontHeight != 0 && m_previous.fontHeight * 0.15 < double(gap);
+        const std::int64_t gap = std::int64_t(run.x) - (std::int64_t(m_previous.x) + m_previous.fontWidth);
+        const bool wide =
+            m_previous.fontHeight != 0 && m_previous.fontHeight * 0.15 < double(gap) - m_gapAllowance;
         m_previous = WrittenRun{run.x, run.y, std::u16string(text), run.fontWidth, run.fontHeight};
 
         const std::u16string_view written = untilZero(text);
@@ -347,7 +347,7 @@ class TextWriter {
   private:
     std::string& m_out;
     bool m_checkSpaces;
-    int m_gapAllowance;
+    double m_gapAllowance;
     WrittenRun m_previous;
 };
 
@@ -450,6 +450,12 @@ std::string fittedParts(const std::string& text, const std::vector<TextPart>& pa
     return out;
 }
 
+// A run's x is rounded and its advance cut to whole pixels, so the gap measured between two letters
+// of a word comes out up to a pixel and a half wider than it is. Half a pixel of every gap is taken
+// as that rounding: on real documents that mends most words split by a blank, where a whole pixel
+// already hides narrow word spaces.
+constexpr double kRoundedGap = 0.5;
+
 // One horizontal text run of the page as the writer takes it, with the text it stands for.
 struct PageRun {
     const TextRun* run;
@@ -507,15 +513,15 @@ std::vector<PageRun> pageRuns(const PageObject& page, bool joinAccents) {
 // Runs of one font that follow each other on a line, each at most charSpaces pixels further right,
 // share one positioned block in the class of the first. With fitWidths the block also carries the
 // width its runs cover in the PDF, from the first run's start to the last run's advance, and its
-// text is cut into parts placed where the PDF has them; a pixel of a gap is then taken as the
-// rounding of the advances, not as a word space, and accents join their letters.
+// text is cut into parts placed where the PDF has them; the rounding of the advances is then not taken
+// for a word space, and accents join their letters.
 std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces, bool fitWidths) {
     const std::vector<PageRun> runs = pageRuns(page, fitWidths);
     std::string out;
     std::string line;
     std::vector<TextPart> parts;
     std::vector<WrittenUnit> units;
-    TextWriter writer(line, checkSpaces, fitWidths ? 1 : 0);
+    TextWriter writer(line, checkSpaces, fitWidths ? kRoundedGap : 0.0);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const TextRun* first = runs[i].run;
         const int fontClass = FindFontClass(*first);
