@@ -65,25 +65,34 @@ constexpr std::string_view kZoomScript = "<script language=\"javascript\">\n"
 
 // Fits the text to the place its runs have in the PDF, with the faces this browser has. Each part of
 // a block already starts where the PDF has it; letter spacing makes its letters fill the width up to
-// the next part. A font size was cut to whole pixels, so a class may grow by up to one pixel, by
-// the median need of the last parts of its lines (which end with a letter, not a gap). Each block
-// then moves so that its baseline lies where the PDF's does, whatever the ascent of the face. All
-// blocks are measured before any is changed, which costs the browser one layout instead of one per
-// block; the blocks of pages appended to one page are fitted once each.
+// the next part (the letters before a gap fill their own width). A font size was cut to whole pixels,
+// so a class may grow by up to one pixel, by the median need of its longer parts. Each block then moves
+// so that its baseline lies where the PDF's does, whatever the ascent of the face. All blocks are
+// measured before any is changed, which costs the browser one layout instead of one per block; the
+// blocks of pages appended to one page are fitted once each.
 constexpr std::string_view kFitScript = R"(<script>
 function fitTextLines() {
 	var blocks = document.getElementsByTagName("div"), lines = [], parts = [], classes = {}, i, j, line, part, cls;
 	for (i = window.fittedTextBlocks || 0; i < blocks.length; i++) {
-		var span = blocks[i].getElementsByTagName("span")[0], width = parseFloat(blocks[i].style.width);
-		if (!span || !(width > 0))
+		var pieces = blocks[i].getElementsByClassName("fit"), width = parseFloat(blocks[i].style.width);
+		if (!pieces.length || !(width > 0))
 			continue;
-		line = { block: blocks[i], span: span, width: width, mark: document.createElement("span") };
+		line = { block: blocks[i], span: pieces[0].parentNode, width: width, mark: document.createElement("span") };
 		lines.push(line);
-		var pieces = span.getElementsByTagName("span");
-		for (j = 0; j < pieces.length; j++)
-			parts.push({ line: line, span: pieces[j], width: parseFloat(pieces[j].style.width), last: j == pieces.length - 1 });
+		for (j = 0; j < pieces.length; j++) {
+			var letters = pieces[j].getAttribute("data-letters");
+			parts.push({ line: line, span: pieces[j], width: letters === null ? parseFloat(pieces[j].style.width) : parseFloat(letters) });
+		}
 	}
 	window.fittedTextBlocks = blocks.length;
+	function classOf(span) {
+		var c = classes[span.className];
+		if (!c)
+			c = classes[span.className] = { size: parseFloat(getComputedStyle(span).fontSize), needs: [], spans: [] };
+		if (c.spans[c.spans.length - 1] !== span)
+			c.spans.push(span);
+		return c;
+	}
 	for (i = 0; i < lines.length; i++) {
 		lines[i].mark.style.cssText = "display:inline-block;width:0;height:0";
 		lines[i].span.appendChild(lines[i].mark);
@@ -93,38 +102,42 @@ function fitTextLines() {
 		var box = line.block.getBoundingClientRect();
 		line.zoom = box.width / line.width;
 		line.baseline = line.zoom > 0 ? (line.mark.getBoundingClientRect().bottom - box.top) / line.zoom : 0;
-		cls = classes[line.span.className];
-		if (!cls)
-			cls = classes[line.span.className] = { size: parseFloat(getComputedStyle(line.span).fontSize), needs: [] };
-		line.cls = cls;
 	}
 	var range = document.createRange();
 	for (i = 0; i < parts.length; i++) {
 		part = parts[i];
-		range.selectNodeContents(part.span);
+		part.cls = classOf(part.span.parentNode);
+		var text = part.span.firstChild;
+		if (!text || text.nodeType != 3)
+			continue;
+		// The letters alone: a blank at the end stands for the gap the part's own width holds.
+		var letters = text.data.replace(/ $/, "");
+		range.setStart(text, 0);
+		range.setEnd(text, letters.length);
 		part.natural = part.line.zoom > 0 ? range.getBoundingClientRect().width / part.line.zoom : 0;
-		part.chars = part.span.textContent.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, "_").length;
-		if (part.last && part.chars >= 4 && part.natural > 0 && part.width > 0)
-			part.line.cls.needs.push(part.width / part.natural);
+		part.chars = letters.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, "_").length;
+		if (part.chars >= 4 && part.natural > 0 && part.width > 0)
+			part.cls.needs.push(part.width / part.natural);
 	}
 	for (var name in classes) {
 		cls = classes[name];
 		cls.needs.sort(function (a, b) { return a - b; });
 		var need = cls.needs.length ? cls.needs[cls.needs.length >> 1] : 1;
 		cls.grow = cls.size > 0 ? Math.min(Math.max(need, 1), (cls.size + 1) / cls.size) : 1;
+		for (j = 0; cls.grow != 1 && j < cls.spans.length; j++)
+			cls.spans[j].style.fontSize = (cls.size * cls.grow).toFixed(2) + "px";
 	}
 	for (i = 0; i < lines.length; i++) {
 		line = lines[i];
 		line.span.removeChild(line.mark);
-		if (line.cls.grow != 1)
-			line.span.style.fontSize = (line.cls.size * line.cls.grow).toFixed(2) + "px";
-		var top = parseFloat(line.block.style.top) + line.cls.size - 2 - line.baseline * line.cls.grow;
+		cls = classes[line.span.className];
+		var top = parseFloat(line.block.style.top) + cls.size - 2 - line.baseline * cls.grow;
 		line.block.style.top = top.toFixed(2) + "px";
 	}
 	for (i = 0; i < parts.length; i++) {
 		part = parts[i];
 		if (part.natural > 0 && part.chars > 0 && part.width >= 0)
-			part.span.style.letterSpacing = ((part.width - part.natural * part.line.cls.grow) / part.chars).toFixed(3) + "px";
+			part.span.style.letterSpacing = ((part.width - part.natural * part.cls.grow) / part.chars).toFixed(3) + "px";
 	}
 }
 if (document.fonts && document.fonts.ready)
@@ -133,6 +146,7 @@ else
 	fitTextLines();
 </script>
 )";
+
 template <typename... Args> std::string format(const char* pattern, Args... args) {
     char buffer[256];
     const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
@@ -367,6 +381,14 @@ bool sameLine(const TextRun& current, const TextRun& next) {
            current.x < next.x;
 }
 
+// A run of another font that goes on a fitted block's line: a raised letter of a logo, a subscript,
+// a word in another face. Its baseline lies within half the larger font height of the block's.
+bool continuesLine(const TextRun& current, const TextRun& next) {
+    const std::int64_t rise = std::int64_t(current.y) - next.y;
+    return (rise < 0 ? -rise : rise) * 2 < std::max(current.fontHeight, next.fontHeight) &&
+           current.x < next.x;
+}
+
 // Ideographs, kana, hangul and full-width forms: set on a grid of their own, apart from the
 // proportional letters around them.
 bool isWideCharacter(const TextRun& run) {
@@ -396,18 +418,23 @@ bool isRightToLeft(const TextRun& run) {
     return (c >= 0x0590 && c < 0x0900) || (c >= 0xFB1D && c < 0xFE00) || (c >= 0xFE70 && c < 0xFF00);
 }
 
-// The bytes one written run took in a block's text, a blank before it apart.
+// The bytes one written run took in a block's text, a blank before it apart, and the run's class.
 struct WrittenUnit {
     std::size_t begin;
     std::size_t end;
     bool blank;
     bool rightToLeft;
+    int fontClass;
 };
 
-// A part of a block's text: where it begins in the block's text and the x its first run has.
+// A part of a block's text: where it begins in the block's text, the x its first run has, its
+// class, how far its baseline lies above the block's, and where its last glyph ends.
 struct TextPart {
     std::size_t begin;
     std::int64_t x;
+    int fontClass;
+    std::int64_t rise;
+    std::int64_t glyphsEnd = 0;
 };
 
 // Puts each stretch of right-to-left letters (with the blanks between them) of a block's text into
@@ -421,7 +448,9 @@ void readingOrder(std::string& text, const std::vector<WrittenUnit>& units, std:
         }
         // The stretch ends with its last right-to-left letter: blanks at its end stay where they are.
         std::size_t last = first;
-        for (std::size_t k = first + 1; k < units.size() && (units[k].blank || units[k].rightToLeft); ++k)
+        for (std::size_t k = first + 1; k < units.size() && (units[k].blank || units[k].rightToLeft) &&
+                                        units[k].fontClass == units[first].fontClass;
+             ++k)
             if (!units[k].blank)
                 last = k;
         const std::size_t begin = units[first].begin;
@@ -436,18 +465,36 @@ void readingOrder(std::string& text, const std::vector<WrittenUnit>& units, std:
 }
 
 // A block's text as parts that each take exactly the width up to the next part's start, so that
-// every part begins where its runs do in the PDF; the page's script fits the letters in each.
+// every part begins where its runs do in the PDF; the page's script fits the letters in each. Parts
+// of one class and baseline share a span of that class.
 std::string fittedParts(const std::string& text, const std::vector<TextPart>& parts, std::int64_t end) {
     std::string out;
     for (std::size_t k = 0; k < parts.size(); ++k) {
+        const bool opens =
+            k == 0 || parts[k].fontClass != parts[k - 1].fontClass || parts[k].rise != parts[k - 1].rise;
+        if (opens && k != 0)
+            out += "</span>";
+        if (opens && parts[k].rise != 0)
+            out += format("<span class=\"ft%d\" style=\"vertical-align:%lldpx\">", parts[k].fontClass,
+                          (long long)parts[k].rise);
+        else if (opens)
+            out += format("<span class=\"ft%d\">", parts[k].fontClass);
         const bool last = k + 1 == parts.size();
         const std::size_t stop = last ? text.size() : parts[k + 1].begin;
         const std::int64_t width = std::max<std::int64_t>((last ? end : parts[k + 1].x) - parts[k].x, 0);
-        out += format("<span class=\"fit\" style=\"width:%lldpx\">", (long long)width);
-        out.append(text, parts[k].begin, stop - parts[k].begin);
+        const std::string_view partText =
+            std::string_view(text).substr(parts[k].begin, stop - parts[k].begin);
+        // Before a gap the letters end earlier than the part: the script fits them to their own width.
+        if (partText.ends_with(' '))
+            out +=
+                format("<span class=\"fit\" style=\"width:%lldpx\" data-letters=\"%lld\">", (long long)width,
+                       (long long)std::max<std::int64_t>(parts[k].glyphsEnd - parts[k].x, 0));
+        else
+            out += format("<span class=\"fit\" style=\"width:%lldpx\">", (long long)width);
+        out += partText;
         out += "</span>";
     }
-    return out;
+    return out + "</span>";
 }
 
 // A run's x is rounded and its advance cut to whole pixels, so the gap measured between two letters
@@ -532,37 +579,44 @@ std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces,
         line.clear();
         parts.clear();
         units.clear();
+        int currentClass = fontClass;
         for (;;) {
             const std::size_t before = line.size();
             const Written written = writer.write(*current, runs[i].text);
             if (written != Written::Nothing) {
                 const std::size_t textBegin = before + (written == Written::BlankAndText ? 1 : 0);
                 if (textBegin != before)
-                    units.push_back({before, textBegin, true, false});
+                    units.push_back({before, textBegin, true, false, currentClass});
                 // A space glyph between right-to-left words belongs to their stretch like a blank.
                 const bool space = line.compare(textBegin, std::string::npos, " ") == 0;
-                units.push_back({textBegin, line.size(), space, isRightToLeft(*current)});
+                units.push_back({textBegin, line.size(), space, isRightToLeft(*current), currentClass});
             }
             if (fitWidths && written != Written::Nothing) {
                 const bool blank = written == Written::BlankAndText;
+                const std::int64_t rise = std::int64_t(first->y) - current->y;
                 if (!lastWritten) {
                     if (blank) {
                         line.erase(0, 1); // a fitted block starts with its first glyph
                         units.clear();
-                        units.push_back({0, line.size(), false, isRightToLeft(*current)});
+                        units.push_back({0, line.size(), false, isRightToLeft(*current), currentClass});
                     }
-                    parts.push_back({0, current->x});
-                } else if (blank || startsPart(*lastWritten, *current)) {
-                    parts.push_back({before + (blank ? 1 : 0), current->x});
+                    parts.push_back({0, current->x, currentClass, 0});
+                } else if (blank || startsPart(*lastWritten, *current) ||
+                           currentClass != parts.back().fontClass || rise != parts.back().rise) {
+                    parts.push_back({before + (blank ? 1 : 0), current->x, currentClass, rise});
                 }
+                parts.back().glyphsEnd = std::int64_t(current->x) + current->fontWidth;
                 lastWritten = current;
             }
             if (charSpaces == 0 || i + 1 >= runs.size())
                 break;
             const TextRun* next = runs[i + 1].run;
             const std::int64_t step = std::int64_t(next->x) - current->x;
-            if (next->angle != 0 || step <= 0 || step > charSpaces || !sameLine(*current, *next))
+            const int nextClass = FindFontClass(*next);
+            if (next->angle != 0 || nextClass < 0 || step <= 0 || step > charSpaces ||
+                !(sameLine(*current, *next) || (fitWidths && continuesLine(*current, *next))))
                 break;
+            currentClass = nextClass;
             ++i;
             current = next;
         }
@@ -571,16 +625,16 @@ std::string textBlocks(const PageObject& page, bool checkSpaces, int charSpaces,
         const std::int64_t end = std::int64_t(current->x) + current->fontWidth;
         const long long width = end - first->x;
         if (fitWidths && width > 0 && !parts.empty()) {
-            out += format(
-                "<div style=\"position:absolute;top:%lld;left:%d;width:%lldpx\"><nobr><span class=\"ft%d\">",
-                top, first->x, width, fontClass);
+            out += format("<div style=\"position:absolute;top:%lld;left:%d;width:%lldpx\"><nobr>", top,
+                          first->x, width);
             out += fittedParts(line, parts, end);
+            out += "</nobr></div>\n";
         } else {
             out += format("<div style=\"position:absolute;top:%lld;left:%d\"><nobr><span class=\"ft%d\">",
                           top, first->x, fontClass);
             out += line;
+            out += "</span></nobr></div>\n";
         }
-        out += "</span></nobr></div>\n";
     }
     return out;
 }
