@@ -3,6 +3,7 @@
 #include "html/accent_composition.h"
 #include "html/font_classes.h"
 #include "html/html_escape.h"
+#include "html/kangxi_radicals.h"
 #include "html/text_file.h"
 #include "platform/code_page.h"
 #include "platform/path_split.h"
@@ -518,9 +519,10 @@ bool accentsLetter(const TextRun& accent, const TextRun& letter) {
     return centre >= letter.x - 1 && centre <= double(letter.x) + letter.fontWidth + 1;
 }
 
-// The text runs of the page in order. With joinAccents, an accent drawn as a glyph of its
-// own over a letter (TeX's way) becomes part of that letter's one character.
-std::vector<PageRun> pageRuns(const PageObject& page, bool joinAccents) {
+// The text runs of the page in order. With forReaders, the text is what a reader searches for and
+// copies: an accent drawn as a glyph of its own over a letter (TeX's way) becomes part of that
+// letter's one character, and Kangxi radicals standing for ideographs become the ideographs.
+std::vector<PageRun> pageRuns(const PageObject& page, bool forReaders) {
     std::vector<PageRun> runs;
     std::vector<bool> joined(std::size_t(page.elementCount), false);
     for (std::int32_t i = 0; i < page.elementCount; ++i) {
@@ -528,8 +530,11 @@ std::vector<PageRun> pageRuns(const PageObject& page, bool joinAccents) {
         if (joined[std::size_t(i)])
             continue;
         runs.push_back({&run, std::u16string(textOf(run))});
+        if (forReaders)
+            for (char16_t& c : runs.back().text)
+                c = UnifiedIdeograph(c);
         const char16_t mark =
-            joinAccents && run.angle == 0 && run.length == 1 ? CombiningAccent(char16_t(run.text[0])) : 0;
+            forReaders && run.angle == 0 && run.length == 1 ? CombiningAccent(char16_t(run.text[0])) : 0;
         if (mark == 0)
             continue;
         // TeX draws the accent first, then its letter; other producers the other way round.
