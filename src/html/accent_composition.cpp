@@ -86,8 +86,20 @@ constexpr Composition kCompositions[] = {
 } // namespace
 
 char16_t CombiningAccent(char16_t c) {
-    if (c >= 0x0300 && c < 0x0370)
-        return c;
+    // Combining diacritics, and the vowel signs and cantillation marks of Hebrew and Arabic.
+    static constexpr std::array<std::pair<char16_t, char16_t>, 8> kCombining = {{
+        {0x0300, 0x0370},
+        {0x0591, 0x05BE},
+        {0x05C1, 0x05C3},
+        {0x05C4, 0x05C6},
+        {0x0610, 0x061B},
+        {0x064B, 0x0660},
+        {0x0670, 0x0671},
+        {0x06D6, 0x06EE},
+    }};
+    for (const auto& [first, end] : kCombining)
+        if (c >= first && c < end)
+            return c;
     static constexpr std::array<std::pair<char16_t, char16_t>, 11> kSpacingForms = {{
         {0x00A8, 0x0308},
         {0x00AF, 0x0304},

@@ -4,8 +4,8 @@
 
 namespace quillon {
 
-// The combining mark an accent glyph stands for (a combining mark itself, or its spacing form such
-// as U+00A8 DIAERESIS), or 0 for anything else.
+// The combining mark an accent glyph stands for (a combining mark itself, Latin, Hebrew or Arabic,
+// or the spacing form of a Latin one such as U+00A8 DIAERESIS), or 0 for anything else.
 char16_t CombiningAccent(char16_t c);
 
 // The precomposed character of a Latin letter (or dotless i) and a combining mark, or 0 when there

@@ -522,6 +522,18 @@ bool accentsLetter(const TextRun& accent, const TextRun& letter) {
 // The text runs of the page in order. With forReaders, the text is what a reader searches for and
 // copies: an accent drawn as a glyph of its own over a letter (TeX's way) becomes part of that
 // letter's one character, and Kangxi radicals standing for ideographs become the ideographs.
+// The text of a letter with a mark drawn over it: the composed character where there is one, else,
+// for a mark that is a combining character itself (Arabic and Hebrew vowel signs), the letter's
+// text followed by the mark; nothing for a spacing accent over anything but a letter it composes with.
+std::optional<std::u16string> withMark(std::u16string_view letter, char16_t drawn, char16_t mark) {
+    if (letter.size() == 1)
+        if (const char16_t composed = ComposeAccent(letter[0], mark))
+            return std::u16string(1, composed);
+    if (drawn != mark || letter.empty())
+        return std::nullopt;
+    return std::u16string(letter) + mark;
+}
+
 std::vector<PageRun> pageRuns(const PageObject& page, bool forReaders) {
     std::vector<PageRun> runs;
     std::vector<bool> joined(std::size_t(page.elementCount), false);
@@ -533,28 +545,25 @@ std::vector<PageRun> pageRuns(const PageObject& page, bool forReaders) {
         if (forReaders)
             for (char16_t& c : runs.back().text)
                 c = UnifiedIdeograph(c);
-        const char16_t mark =
-            forReaders && run.angle == 0 && run.length == 1 ? CombiningAccent(char16_t(run.text[0])) : 0;
+        const char16_t drawn = run.length == 1 ? char16_t(run.text[0]) : 0;
+        const char16_t mark = forReaders && run.angle == 0 ? CombiningAccent(drawn) : 0;
         if (mark == 0)
             continue;
         // TeX draws the accent first, then its letter; other producers the other way round.
         if (i + 1 < page.elementCount && !joined[std::size_t(i) + 1]) {
             const TextRun& letter = *page.elements[i + 1]->text;
-            const char16_t composed =
-                accentsLetter(run, letter) ? ComposeAccent(char16_t(letter.text[0]), mark) : 0;
-            if (composed != 0) {
-                runs.back() = {&letter, std::u16string(1, composed)};
-                joined[std::size_t(i) + 1] = true;
-                continue;
+            if (accentsLetter(run, letter)) {
+                if (auto text = withMark(textOf(letter), drawn, mark)) {
+                    runs.back() = {&letter, std::move(*text)};
+                    joined[std::size_t(i) + 1] = true;
+                    continue;
+                }
             }
         }
-        if (runs.size() >= 2 && runs[runs.size() - 2].text.size() == 1 &&
-            runs[runs.size() - 2].run->angle == 0) {
+        if (runs.size() >= 2 && accentsLetter(run, *runs[runs.size() - 2].run)) {
             PageRun& before = runs[runs.size() - 2];
-            const char16_t composed =
-                accentsLetter(run, *before.run) ? ComposeAccent(before.text[0], mark) : 0;
-            if (composed != 0) {
-                before.text[0] = composed;
+            if (auto text = withMark(before.text, drawn, mark)) {
+                before.text = std::move(*text);
                 runs.pop_back();
             }
         }
