@@ -57,23 +57,24 @@ LookAlike classify(const std::string& name) {
         return std::any_of(words.begin(), words.end(),
                            [&lower](std::string_view w) { return lower.find(w) != std::string::npos; });
     };
-    if (startsWith({"cmtt", "cmitt", "cmsltt", "sftt", "sfit", "sfst", "lmmono"}))
-        return {TypeKind::Typewriter, true};
-    if (startsWith({"cmss", "sfss", "sfsx", "sfsi", "lmsans"}))
-        return {TypeKind::Sans, true};
-    if (startsWith({"cmr", "cmbx", "cmb", "cmti", "cmsl", "cmmi", "cmcsc", "cmu", "sfrm", "sfbx", "sfti",
-                    "sfsl", "sfcc", "sfrb", "sfxc", "lmroman"}))
-        return {TypeKind::Serif, true};
-    if (contains({"mono", "courier", "typewriter", "cursor", "consol"}))
-        return {TypeKind::Typewriter, false};
+    // Computer Modern (and its Unicode version CMU), EC and Latin Modern: Latin Modern matches them.
+    const bool tex = startsWith({"cm", "sfrm", "sfbx", "sfbi", "sfti", "sfsl", "sfcc", "sfrb", "sfxc", "sfss",
+                                 "sfsx", "sfsi", "sftt", "sfit", "sfst", "lmroman", "lmsans", "lmmono"});
+    if (startsWith({"cmtt", "cmitt", "cmsltt", "sftt", "sfit", "sfst", "lmmono"}) ||
+        contains({"mono", "courier", "typewriter", "cursor", "consol"}))
+        return {TypeKind::Typewriter, tex};
     // Japanese Mincho faces before the sans words: "HeiseiMin" holds "hei".
     if (contains({"mincho", "ryumin", "heiseimin", "kozmin"}))
         return {TypeKind::Serif, false};
-    if (contains({"sans", "heros", "adventor", "helvet", "arial", "gothic", "hei", "dotum", "gulim"}))
-        return {TypeKind::Sans, false};
-    if (contains({"roman",    "serif",    "times",     "termes", "pagella", "bonum",   "schola",
-                  "palladio", "palatino", "nimbusrom", "utopia", "charter", "georgia", "garamond",
-                  "century",  "mincho",   "ryumin",    "song",   "ming",    "batang",  "myeongjo"}))
+    if (startsWith({"cmss", "sfss", "sfsx", "sfsi", "lmsans"}) ||
+        contains({"sans", "heros", "adventor", "helvet", "arial", "gothic", "hei", "dotum", "gulim"}))
+        return {TypeKind::Sans, tex};
+    if (startsWith({"cmr", "cmbx", "cmb", "cmti", "cmsl", "cmmi", "cmcsc", "cmu", "sfrm", "sfbx", "sfti",
+                    "sfsl", "sfcc", "sfrb", "sfxc", "lmroman"}))
+        return {TypeKind::Serif, true};
+    if (contains({"roman", "serif", "times", "termes", "pagella", "bonum", "schola", "palladio", "palatino",
+                  "nimbusrom", "utopia", "charter", "georgia", "garamond", "century", "song", "ming",
+                  "batang", "myeongjo"}))
         return {TypeKind::Serif, false};
     return {};
 }

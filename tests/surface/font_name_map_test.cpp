@@ -74,6 +74,7 @@ TEST_F(FontNameMapTest, SerifAndTypewriterNamesGetALookAlikeFace) {
         {"CMTT10", installedOr("Latin Modern Mono", "Courier New")},
         {"LMMono10-Regular", installedOr("Latin Modern Mono", "Courier New")},
         {"CMSS10", installedOr("Latin Modern Sans", "Arial")},
+        {"CMUTypewriter-Light", installedOr("Latin Modern Mono", "Courier New")},
         {"NimbusRomNo9L-Regu", "Times New Roman"},
         {"Times-Roman", "Times New Roman"},
         {"Ryumin-Light", installedOr("Noto Serif CJK JP", "Times New Roman")},
