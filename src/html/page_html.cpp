@@ -69,8 +69,9 @@ constexpr std::string_view kZoomScript = "<script language=\"javascript\">\n"
 // the next part (the letters before a gap fill their own width). A font size was cut to whole pixels,
 // so a class may grow by up to one pixel, by the median need of its longer parts. Each block then moves
 // so that its baseline lies where the PDF's does, whatever the ascent of the face. All blocks are
-// measured before any is changed, which costs the browser one layout instead of one per block; the
-// blocks of pages appended to one page are fitted once each.
+// measured before any is changed, which costs the browser two layouts (widths, then baselines with
+// the grown fonts) instead of two per block; the blocks of pages appended to one page are fitted
+// once each.
 constexpr std::string_view kFitScript = R"(<script>
 function fitTextLines() {
 	var blocks = document.getElementsByTagName("div"), lines = [], parts = [], classes = {}, i, j, line, part, cls;
@@ -98,12 +99,8 @@ function fitTextLines() {
 		lines[i].mark.style.cssText = "display:inline-block;width:0;height:0";
 		lines[i].span.appendChild(lines[i].mark);
 	}
-	for (i = 0; i < lines.length; i++) {
-		line = lines[i];
-		var box = line.block.getBoundingClientRect();
-		line.zoom = box.width / line.width;
-		line.baseline = line.zoom > 0 ? (line.mark.getBoundingClientRect().bottom - box.top) / line.zoom : 0;
-	}
+	for (i = 0; i < lines.length; i++)
+		lines[i].zoom = lines[i].block.getBoundingClientRect().width / lines[i].width;
 	var range = document.createRange();
 	for (i = 0; i < parts.length; i++) {
 		part = parts[i];
@@ -128,11 +125,17 @@ function fitTextLines() {
 		for (j = 0; cls.grow != 1 && j < cls.spans.length; j++)
 			cls.spans[j].style.fontSize = (cls.size * cls.grow).toFixed(2) + "px";
 	}
+	// The baselines as the grown fonts set them: a line's box does not grow in proportion when the
+	// block's own strut or a raised letter sets its height.
+	for (i = 0; i < lines.length; i++) {
+		line = lines[i];
+		line.baseline = line.zoom > 0 ? (line.mark.getBoundingClientRect().bottom - line.block.getBoundingClientRect().top) / line.zoom : 0;
+	}
 	for (i = 0; i < lines.length; i++) {
 		line = lines[i];
 		line.span.removeChild(line.mark);
 		cls = classes[line.span.className];
-		var top = parseFloat(line.block.style.top) + cls.size - 2 - line.baseline * cls.grow;
+		var top = parseFloat(line.block.style.top) + cls.size - 2 - line.baseline;
 		line.block.style.top = top.toFixed(2) + "px";
 	}
 	for (i = 0; i < parts.length; i++) {
