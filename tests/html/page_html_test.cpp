@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace quillon {
@@ -434,6 +436,182 @@ TEST_F(PageHtmlTest, FittedLinesCarryTheirWidthAGenericFamilyAndTheFittingScript
     EXPECT_EQ(unfitted.find("serif"), std::string::npos);
     EXPECT_EQ(unfitted.find("monospace"), std::string::npos);
     EXPECT_EQ(unfitted.find("fitTextLines"), std::string::npos);
+}
+
+// A fitted block as written: its place, its width and the class spans inside it.
+std::string fittedDiv(int top, int left, int width, const std::string& spans) {
+    return "<div style=\"position:absolute;top:" + std::to_string(top) + ";left:" + std::to_string(left) +
+           ";width:" + std::to_string(width) + "px\"><nobr>" + spans + "</nobr></div>\r\n";
+}
+
+// The span of one class around its parts, raised by rise pixels where that is not 0.
+std::string classSpan(int fontClass, const std::string& parts, int rise = 0) {
+    const std::string open = "<span class=\"ft" + std::to_string(fontClass) + "\"";
+    if (rise == 0)
+        return open + ">" + parts + "</span>";
+    return open + " style=\"vertical-align:" + std::to_string(rise) + "px\">" + parts + "</span>";
+}
+
+// One fitted part; letters is the width of its glyphs where a gap follows them.
+std::string fit(int width, const std::string& text, std::optional<int> letters = std::nullopt) {
+    std::string span = "<span class=\"fit\" style=\"width:" + std::to_string(width) + "px\"";
+    if (letters)
+        span += " data-letters=\"" + std::to_string(*letters) + "\"";
+    return span + ">" + text + "</span>";
+}
+
+// A one-part block of class 0 on the line at y 50.
+std::string onePart(int left, int width, const std::string& text) {
+    return fittedDiv(32, left, width, classSpan(0, fit(width, text)));
+}
+
+// Glyphs of the line at y 50, one run each, drawn from x on, each fontWidth after the one before.
+struct Glyphs {
+    int x;
+    std::u16string text;
+    int fontWidth = 7;
+    int fontHeight = 20;
+    int bold = 0;
+};
+
+test::PagePtr lineOf(const std::vector<Glyphs>& line) {
+    auto page = test::newPage(200, 100);
+    for (const Glyphs& glyphs : line)
+        for (std::size_t i = 0; i < glyphs.text.size(); ++i)
+            test::addRun(*page, RunSpec{.x = glyphs.x + int(i) * glyphs.fontWidth,
+                                        .y = 50,
+                                        .text = glyphs.text.substr(i, 1),
+                                        .fontWidth = glyphs.fontWidth,
+                                        .fontHeight = glyphs.fontHeight,
+                                        .bold = glyphs.bold});
+    return page;
+}
+
+// A line as drawn and its blocks as written.
+struct LineCase {
+    const char* what;
+    std::vector<Glyphs> line;
+    std::string expected;
+};
+
+TEST_F(PageHtmlTest, FittedTextHoldsTheCharactersAReaderSearchesFor) {
+    const LineCase cases[] = {
+        {"TeX draws the accent before its letter",
+         {{10, u"f"}, {17, u"\u00A8"}, {17, u"ur"}},
+         onePart(10, 21, "f\xFCr")},
+        {"other producers draw it after the letter",
+         {{10, u"fu"}, {17, u"\u00A8"}, {24, u"r"}},
+         onePart(10, 21, "f\xFCr")},
+        {"a combining circumflex over a dotless i",
+         {{10, u"\u0302", 4}, {10, u"\u0131", 4}, {14, u"l"}},
+         onePart(10, 11, "\xEEl")},
+        {"a caron narrower than its letter, over its middle",
+         {{10, u"s"}, {12, u"\u02C7", 3}, {17, u"a"}},
+         onePart(10, 14,
+                 "\x9A"
+                 "a")},
+        {"a spacing accent over a digit stays",
+         {{10, u"\u00B4"}, {10, u"1"}},
+         onePart(10, 7, "\xB4") + onePart(10, 7, "1")},
+        {"an accent beside a letter stays", {{10, u"e"}, {20, u"\u00B4"}}, onePart(10, 17, "e\xB4")},
+        {"an accent of another size stays",
+         {{10, u"e"}, {10, u"\u00B4", 7, 14}},
+         onePart(10, 7, "e") + fittedDiv(38, 10, 7, classSpan(1, fit(7, "\xB4")))},
+        {"an Arabic vowel sign stays with its letter, which is read first",
+         {{10, u"\u0628\u062D"}, {19, u"\u064E", 3}},
+         onePart(10, 14, "&#1581;&#1614;&#1576;")},
+        {"Arabic words drawn from the left are read from the right, as one part",
+         {{10, u"\u0628\u062D"}, {40, u"\u064A\u0628"}},
+         onePart(10, 44, "&#1576;&#1610; &#1581;&#1576;")},
+        {"Latin after a Hebrew word keeps its place; the blank stays before it",
+         {{10, u"\u05E9\u05DC"}, {40, u"ab"}},
+         fittedDiv(32, 10, 44, classSpan(0, fit(30, "&#1500;&#1513; ", 14) + fit(14, "ab")))},
+        {"Kangxi radicals are their ideographs",
+         {{10, u"\u2F00\u2FD5\u2E9F\u2EF3", 20}},
+         onePart(10, 80, "&#19968;&#40864;&#27597;&#40863;")},
+    };
+    for (const LineCase& c : cases)
+        EXPECT_EQ(textOf(*lineOf(c.line)), c.expected) << c.what;
+}
+
+TEST_F(PageHtmlTest, WithoutFittingAccentsAndRadicalsStayAsDrawnAndRightToLeftIsStillRead) {
+    settings::write(settings::FitTextWidth, false);
+    auto page = test::newPage(200, 100);
+    addWord(*page, 10, 50, u"f\u00A8"); // TeX's ü: the accent, then its letter at the same x
+    addWord(*page, 17, 50, u"ur");
+    addWord(*page, 10, 80, u"\u2F00\u0628\u062D");
+    EXPECT_EQ(textOf(*page),
+              div(32, 10, "f\xA8") + div(32, 17, "ur") + div(62, 10, "&#12032;&#1581;&#1576;"));
+}
+
+TEST_F(PageHtmlTest, AFittedBlockCarriesTheRaisedAndLoweredLettersOfItsLine) {
+    auto page = test::newPage(200, 100);
+    // The TeX logo: a smaller A set high and kerned under the L, an E set low.
+    const auto letter = [&page](int x, int y, const std::u16string& text, int fontHeight = 20) {
+        test::addRun(*page, RunSpec{.x = x,
+                                    .y = y,
+                                    .text = text,
+                                    .face = "Times",
+                                    .fontWidth = fontHeight == 20 ? 12 : 9,
+                                    .fontHeight = fontHeight});
+    };
+    letter(10, 50, u"L");
+    letter(18, 45, u"A", 14);
+    letter(26, 50, u"T");
+    letter(36, 54, u"E");
+    letter(46, 50, u"X");
+    const std::string html = textOf(*page);
+    EXPECT_EQ(html, fittedDiv(32, 10, 48,
+                              classSpan(0, fit(8, "L")) + classSpan(1, fit(8, "A"), 5) +
+                                  classSpan(0, fit(10, "T")) + classSpan(0, fit(10, "E"), -4) +
+                                  classSpan(0, fit(12, "X"))));
+    const std::vector<Block> blocks = blocksOf(html);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].text, "LATEX");
+}
+
+TEST_F(PageHtmlTest, FittedBlocksArePartedWhereThePdfPlacesWords) {
+    const LineCase cases[] = {
+        {"a word is one part", {{10, u"Hello"}}, onePart(10, 35, "Hello")},
+        {"a justified line: the blank ends the first word's part, its letters fitted to their own width",
+         {{10, u"aa"}, {40, u"bb"}},
+         fittedDiv(32, 10, 44, classSpan(0, fit(30, "aa ", 14) + fit(14, "bb")))},
+        {"ideographs and the letters after them",
+         {{10, u"\u4E2D\u6587", 20}, {50, u"ab"}},
+         fittedDiv(32, 10, 54, classSpan(0, fit(40, "&#20013;&#25991;") + fit(14, "ab")))},
+        {"a comma set at half width between ideographs",
+         {{10, u"\u4E2D", 20}, {30, u"\u3001", 10}, {40, u"\u6587", 20}},
+         fittedDiv(32, 10, 50,
+                   classSpan(0, fit(20, "&#20013;") + fit(10, "&#12289;") + fit(20, "&#25991;")))},
+        {"a pixel's difference of advance is rounding",
+         {{10, u"\u4E2D", 20}, {30, u"\u6587", 21}},
+         onePart(10, 41, "&#20013;&#25991;")},
+        {"a bold word of the line is a part of its own class",
+         {{10, u"ab"}, {24, u"cd", 7, 20, 0x40000}},
+         fittedDiv(32, 10, 28, classSpan(0, fit(14, "ab")) + classSpan(1, fit(14, "cd")))},
+    };
+    for (const LineCase& c : cases)
+        EXPECT_EQ(textOf(*lineOf(c.line)), c.expected) << c.what;
+}
+
+TEST_F(PageHtmlTest, FittingTakesHalfAPixelOfAGapAsRounding) {
+    // 0.15 of a 24-pixel font is 3.6 pixels: a 4-pixel gap is a word space only without fitting.
+    struct Case {
+        int gap;
+        bool fitted;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3, false, "ab"}, {4, false, "a b"}, {5, false, "a b"},
+        {3, true, "ab"},  {4, true, "ab"},   {5, true, "a b"},
+    };
+    for (const Case& c : cases) {
+        settings::write(settings::FitTextWidth, c.fitted);
+        auto page = lineOf({{10, u"a", 7, 24}, {17 + c.gap, u"b", 7, 24}});
+        const std::vector<Block> blocks = blocksOf(write(*page));
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].text, c.text) << "gap " << c.gap << (c.fitted ? " fitted" : "");
+    }
 }
 
 TEST_F(PageHtmlTest, OutsideTextCannotBecomeMarkup) {
