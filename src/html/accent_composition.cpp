@@ -87,11 +87,13 @@ constexpr Composition kCompositions[] = {
 
 char16_t CombiningAccent(char16_t c) {
     // Combining diacritics, and the vowel signs and cantillation marks of Hebrew and Arabic.
-    static constexpr std::array<std::pair<char16_t, char16_t>, 8> kCombining = {{
+    static constexpr std::array<std::pair<char16_t, char16_t>, 10> kCombining = {{
         {0x0300, 0x0370},
         {0x0591, 0x05BE},
+        {0x05BF, 0x05C0},
         {0x05C1, 0x05C3},
         {0x05C4, 0x05C6},
+        {0x05C7, 0x05C8},
         {0x0610, 0x061B},
         {0x064B, 0x0660},
         {0x0670, 0x0671},
@@ -100,11 +102,13 @@ char16_t CombiningAccent(char16_t c) {
     for (const auto& [first, end] : kCombining)
         if (c >= first && c < end)
             return c;
-    static constexpr std::array<std::pair<char16_t, char16_t>, 11> kSpacingForms = {{
+    // The grave accent's spacing form is the ASCII backtick, which is left as it is.
+    static constexpr std::array<std::pair<char16_t, char16_t>, 12> kSpacingForms = {{
         {0x00A8, 0x0308},
         {0x00AF, 0x0304},
         {0x00B4, 0x0301},
         {0x00B8, 0x0327},
+        {0x02C6, 0x0302},
         {0x02C7, 0x030C},
         {0x02D8, 0x0306},
         {0x02D9, 0x0307},

@@ -296,31 +296,9 @@ std::optional<std::string_view> plainQuote(std::u16string_view text) {
 }
 
 // The run's text for the page: in the code page, escaped, and every character the code page lacks
-// as a numeric character reference. Almost every glyph is ASCII, which every code page keeps as
-// it is; only the others go through the converter.
+// as a numeric character reference.
 std::string runText(std::u16string_view text) {
-    std::u16string escaped;
-    for (const char16_t c : text) {
-        switch (c) {
-        case u'&':
-            escaped += u"&amp;";
-            break;
-        case u'<':
-            escaped += u"&lt;";
-            break;
-        case u'>':
-            escaped += u"&gt;";
-            break;
-        case u'"':
-            escaped += u"&quot;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    if (std::all_of(escaped.begin(), escaped.end(), [](char16_t c) { return c < 0x80; }))
-        return std::string(escaped.begin(), escaped.end());
-    return wideToCodePage(escaped, Unmappable::Reference);
+    return pageAttribute(wideToUtf8(text));
 }
 
 // What writing a run did.

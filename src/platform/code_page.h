@@ -26,6 +26,9 @@ std::string utf8ToCodePage(std::string_view text, Unmappable unmappable = Unmapp
 // code page does not define become U+FFFD.
 std::string codePageToUtf8(std::string_view text);
 
+// UTF-16 text as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string wideToUtf8(std::u16string_view text);
+
 // Decodes one UTF-8 sequence at text[pos] and moves pos past it; malformed input gives U+FFFD and
 // moves on by one byte.
 char32_t nextUtf8(std::string_view text, std::size_t& pos);

@@ -2,6 +2,7 @@
 // transfers and stretching work on the pixel words directly, so that raster operations are exact.
 #include "surface/device_context.h"
 
+#include "platform/code_page.h"
 #include "surface/dib_bitmap.h"
 #include "surface/dib_format.h"
 #include "surface/utf16.h"
@@ -273,7 +274,7 @@ void DeviceContext::AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* te
     const double right = m_bitmap.GetWidth() + reach, bottom = m_bitmap.GetHeight() + reach;
     for (char32_t c : CodePoints(text, length)) {
         std::string bytes;
-        AppendUtf8(bytes, c);
+        appendUtf8(c, bytes);
         const bool upright = m_font->vertical() && drawnUpright(c);
         cairo_scaled_font_t* glyphFont = m_font->GlyphFont(c, upright);
         cairo_glyph_t* glyphs = nullptr;

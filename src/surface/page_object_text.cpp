@@ -1,6 +1,7 @@
 // Page objects as text: a stable, locale-independent rendering of every element.
 #include "surface/page_object_text.h"
 
+#include "platform/code_page.h"
 #include "surface/gdi_types.h"
 #include "surface/region.h"
 #include "surface/utf16.h"
@@ -27,7 +28,7 @@ std::string utf8(const std::uint16_t* units, std::int32_t length) {
             std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
             out += escaped;
         } else {
-            AppendUtf8(out, c);
+            appendUtf8(c, out);
         }
     }
     return out;
