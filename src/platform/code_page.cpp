@@ -110,6 +110,14 @@ bool knownToIconv(const std::string& name) {
     return true;
 }
 
+// The character at text[pos], a surrogate pair joined; an unpaired surrogate gives U+FFFD.
+char32_t nextUtf16(std::u16string_view text, std::size_t& pos) {
+    const char32_t c = text[pos++];
+    if (c >= 0xD800 && c < 0xDC00 && pos < text.size() && text[pos] >= 0xDC00 && text[pos] < 0xE000)
+        return 0x10000 + ((c - 0xD800) << 10) + (text[pos++] - 0xDC00);
+    return c >= 0xD800 && c < 0xE000 ? 0xFFFD : c;
+}
+
 // "&#N;" at text[pos]: the character and the reference's length, or 0 and 0.
 std::pair<char32_t, std::size_t> referenceAt(std::string_view text, std::size_t pos) {
     if (text.compare(pos, 2, "&#") != 0)
@@ -153,12 +161,8 @@ std::string wideToCodePage(std::u16string_view text, Unmappable unmappable) {
     Converter& converter = Converter::forCodePage(Converter::ToCodePage);
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        appendConverted(converter, c, unmappable, out);
-    }
+    for (std::size_t i = 0; i < text.size();)
+        appendConverted(converter, nextUtf16(text, i), unmappable, out);
     return out;
 }
 
@@ -213,14 +217,8 @@ std::string codePageToUtf8(std::string_view text) {
 std::string wideToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        appendUtf8(c, out);
-    }
+    for (std::size_t i = 0; i < text.size();)
+        appendUtf8(nextUtf16(text, i), out);
     return out;
 }
 
