@@ -239,12 +239,23 @@ bool startsPart(const TextRun& previous, const TextRun& current) {
 }
 
 // Arabic and Hebrew letters and marks, which a PDF draws from left to right in the order they are
-// seen and a page must hold in the order they are read.
+// seen and a page must hold in the order they are read. Arabic digits are not among them: numbers
+// run from left to right in right-to-left text too.
 bool isRightToLeft(const TextRun& run) {
     if (!run.text || run.length < 1)
         return false;
     const char16_t c = char16_t(run.text[0]);
+    if ((c >= 0x0660 && c < 0x066A) || (c >= 0x06F0 && c < 0x06FA))
+        return false;
     return (c >= 0x0590 && c < 0x0900) || (c >= 0xFB1D && c < 0xFE00) || (c >= 0xFE70 && c < 0xFF00);
+}
+
+// A Latin letter, which some Arabic fonts give for glyphs of their own in the middle of a word.
+bool isLatinLetter(const TextRun& run) {
+    if (!run.text || run.length < 1)
+        return false;
+    const char16_t c = char16_t(run.text[0]);
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 // The bytes one written run took in a block's text, a blank before it apart, and the run's class.
@@ -254,7 +265,23 @@ struct WrittenUnit {
     bool blank;
     bool rightToLeft;
     int fontClass;
+    bool latinLetter = false;
 };
+
+// True when unit k, a Latin letter, stands inside a right-to-left word: letters of either kind
+// follow it without a blank up to a right-to-left one.
+bool insideRightToLeftWord(const std::vector<WrittenUnit>& units, std::size_t k) {
+    if (k == 0 || units[k - 1].blank)
+        return false;
+    for (std::size_t j = k; j < units.size() && !units[j].blank && units[j].fontClass == units[k].fontClass;
+         ++j) {
+        if (units[j].rightToLeft)
+            return true;
+        if (!units[j].latinLetter)
+            return false;
+    }
+    return false;
+}
 
 // A part of a block's text: where it begins in the block's text, the x its first run has, its
 // class, how far its baseline lies above the block's, and where its last glyph ends.
@@ -277,11 +304,13 @@ void readingOrder(std::string& text, const std::vector<WrittenUnit>& units, std:
         }
         // The stretch ends with its last right-to-left letter: blanks at its end stay where they are.
         std::size_t last = first;
-        for (std::size_t k = first + 1; k < units.size() && (units[k].blank || units[k].rightToLeft) &&
-                                        units[k].fontClass == units[first].fontClass;
-             ++k)
-            if (!units[k].blank)
+        for (std::size_t k = first + 1; k < units.size() && units[k].fontClass == units[first].fontClass;
+             ++k) {
+            if (units[k].rightToLeft)
                 last = k;
+            else if (!units[k].blank && !(units[k].latinLetter && insideRightToLeftWord(units, k)))
+                break;
+        }
         const std::size_t begin = units[first].begin;
         const std::size_t end = units[last].end;
         std::string reversed;
@@ -434,7 +463,8 @@ std::string TextBlocks(const PageObject& page, std::int64_t pageTop, bool checkS
                     units.push_back({before, textBegin, true, false, currentClass});
                 // A space glyph between right-to-left words belongs to their stretch like a blank.
                 const bool space = line.compare(textBegin, std::string::npos, " ") == 0;
-                units.push_back({textBegin, line.size(), space, isRightToLeft(*current), currentClass});
+                units.push_back({textBegin, line.size(), space, isRightToLeft(*current), currentClass,
+                                 isLatinLetter(*current)});
             }
             if (fitWidths && written != Written::Nothing) {
                 const bool blank = written == Written::BlankAndText;
@@ -443,7 +473,8 @@ std::string TextBlocks(const PageObject& page, std::int64_t pageTop, bool checkS
                     if (blank) {
                         line.erase(0, 1); // a fitted block starts with its first glyph
                         units.clear();
-                        units.push_back({0, line.size(), false, isRightToLeft(*current), currentClass});
+                        units.push_back({0, line.size(), false, isRightToLeft(*current), currentClass,
+                                         isLatinLetter(*current)});
                     }
                     parts.push_back({0, current->x, currentClass, 0});
                 } else if (blank || startsPart(*lastWritten, *current) ||
