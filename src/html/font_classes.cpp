@@ -1,10 +1,8 @@
 #include "html/font_classes.h"
 
-#include <algorithm>
-#include <cctype>
+#include "surface/font_name_map.h"
+
 #include <cstdio>
-#include <initializer_list>
-#include <string_view>
 
 namespace quillon {
 
@@ -33,22 +31,17 @@ std::string cssFaceName(const std::string& face) {
     return out;
 }
 
-// The CSS generic family of a face, by the words its name is made of.
+// The CSS generic family of a face; one of no known type is taken for sans-serif, like the default face.
 const char* genericFamily(const std::string& face) {
-    std::string name;
-    for (const char c : face)
-        name += char(std::tolower(static_cast<unsigned char>(c)));
-    const auto has = [&name](std::initializer_list<std::string_view> words) {
-        return std::any_of(words.begin(), words.end(),
-                           [&name](std::string_view w) { return name.find(w) != std::string::npos; });
-    };
-    if (has({"mono", "courier", "consol", "typewriter", "fixed"}))
-        return "monospace";
-    if (has({"sans", "gothic", "arial", "helvet", "verdana", "tahoma", "hei", "dotum", "gulim"}))
-        return "sans-serif";
-    if (has({"serif", "times", "roman", "georgia", "garamond", "palatino", "book", "century", "cambria",
-             "mincho", "song", "ming", "batang", "myeongjo"}))
+    switch (TypeOfFace(face)) {
+    case TypeKind::Serif:
         return "serif";
+    case TypeKind::Typewriter:
+        return "monospace";
+    case TypeKind::Sans:
+    case TypeKind::Other:
+        break;
+    }
     return "sans-serif";
 }
 

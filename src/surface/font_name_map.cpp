@@ -36,15 +36,11 @@ int FontNameMap::Load() {
 
 namespace {
 
-enum class TypeKind { Other, Serif, Sans, Typewriter };
-
 struct LookAlike {
     TypeKind kind = TypeKind::Other;
     bool tex = false; // Computer Modern, EC or Latin Modern, which Latin Modern matches glyph for glyph
 };
 
-// What a font name says of its type: TeX's font names by their prefixes, the others by the words
-// they are made of.
 LookAlike classify(const std::string& name) {
     std::string lower;
     for (const char c : name)
@@ -67,7 +63,8 @@ LookAlike classify(const std::string& name) {
     if (contains({"mincho", "ryumin", "heiseimin", "kozmin"}))
         return {TypeKind::Serif, false};
     if (startsWith({"cmss", "sfss", "sfsx", "sfsi", "lmsans"}) ||
-        contains({"sans", "heros", "adventor", "helvet", "arial", "gothic", "hei", "dotum", "gulim"}))
+        contains({"sans", "heros", "adventor", "helvet", "arial", "verdana", "tahoma", "gothic", "hei",
+                  "dotum", "gulim"}))
         return {TypeKind::Sans, tex};
     if (startsWith({"cmr", "cmbx", "cmb", "cmti", "cmsl", "cmmi", "cmcsc", "cmu", "sfrm", "sfbx", "sfti",
                     "sfsl", "sfcc", "sfrb", "sfxc", "lmroman"}))
@@ -133,6 +130,10 @@ const char* lookAlikeFace(const std::string& name) {
 }
 
 } // namespace
+
+TypeKind TypeOfFace(const std::string& name) {
+    return classify(name).kind;
+}
 
 void FontNameMap::Resolve(std::string& name) {
     Load();

@@ -24,6 +24,11 @@ class FontNameMap {
     std::string defaultFace = "Arial";
 };
 
+// The kind of type a font or face name says it is: TeX's font names by their prefixes, the others by
+// the words they are made of ("LMMono10", "Noto Serif CJK JP", "Helvetica-Bold").
+enum class TypeKind { Other, Serif, Sans, Typewriter };
+TypeKind TypeOfFace(const std::string& name);
+
 // The map of the process, made on first use.
 FontNameMap& GetFontNameMap();
 
