@@ -99,7 +99,7 @@ std::string asciiAttribute(std::string_view utf8) {
         if (c < 0x80)
             out += char(c);
         else
-            out += "&#" + std::to_string(static_cast<unsigned long>(c)) + ';';
+            appendCharacterReference(c, out);
     }
     return out;
 }

@@ -126,7 +126,8 @@ std::u16string_view untilZero(std::u16string_view text) {
     return text.substr(0, std::min(text.find(u'\0'), text.size()));
 }
 
-// Typographic quotation marks of the Chinese code page as the plain ones, as they always were.
+// Typographic quotation marks of the Chinese code page as the plain ones, as they always were,
+// escaped for the page.
 std::optional<std::string_view> plainQuote(std::u16string_view text) {
     if (text.empty() || text[0] < 0x80)
         return std::nullopt;
@@ -136,7 +137,7 @@ std::optional<std::string_view> plainQuote(std::u16string_view text) {
     const unsigned mark =
         unsigned(static_cast<unsigned char>(converted[0])) << 8 | static_cast<unsigned char>(converted[1]);
     if (mark == 0xA1A7 || mark == 0xA1A8 || mark == 0xA1B0 || mark == 0xA1B1)
-        return "\"";
+        return "&quot;";
     if (mark == 0xA1AE || mark == 0xA1AF)
         return "'";
     return std::nullopt;
@@ -176,7 +177,7 @@ class TextWriter {
             m_out += ' ';
         // A run is one glyph; should a PDF map a glyph to more text, none of it may become markup.
         if (quote)
-            m_out += *quote == "\"" ? "&quot;" : *quote;
+            m_out += *quote;
         else if (!written.empty() && written[0] == u' ')
             m_out += ' ';
         else if (!written.empty() &&

@@ -91,15 +91,21 @@ class Converter {
     iconv_t m_cd = invalid();
 };
 
-void appendReference(char32_t c, std::string& out) {
-    out += "&#" + std::to_string(static_cast<unsigned long>(c)) + ';';
-}
-
-void appendConverted(Converter& converter, char32_t c, Unmappable unmappable, std::string& out) {
-    if (c < 0x80)
-        out += static_cast<char>(c); // every code page we target keeps ASCII as it is
-    else if (!converter.append(c, out))
-        unmappable == Unmappable::Reference ? appendReference(c, out) : void(out += '?');
+// Appends c in the code page. Every code page we target keeps ASCII as it is, so the converter,
+// found for the code page in force, is only asked (and only looked up) for the other characters.
+void appendConverted(Converter*& converter, char32_t c, Unmappable unmappable, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+        return;
+    }
+    if (!converter)
+        converter = &Converter::forCodePage(Converter::ToCodePage);
+    if (converter->append(c, out))
+        return;
+    if (unmappable == Unmappable::Reference)
+        appendCharacterReference(c, out);
+    else
+        out += '?';
 }
 
 bool knownToIconv(const std::string& name) {
@@ -158,7 +164,7 @@ std::string codePageCharset() {
 }
 
 std::string wideToCodePage(std::u16string_view text, Unmappable unmappable) {
-    Converter& converter = Converter::forCodePage(Converter::ToCodePage);
+    Converter* converter = nullptr;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();)
@@ -167,7 +173,7 @@ std::string wideToCodePage(std::u16string_view text, Unmappable unmappable) {
 }
 
 std::string utf8ToCodePage(std::string_view text, Unmappable unmappable) {
-    Converter& converter = Converter::forCodePage(Converter::ToCodePage);
+    Converter* converter = nullptr;
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();)
@@ -244,6 +250,10 @@ char32_t nextUtf8(std::string_view text, std::size_t& pos) {
     }
     pos += length;
     return c;
+}
+
+void appendCharacterReference(char32_t c, std::string& out) {
+    out += "&#" + std::to_string(static_cast<unsigned long>(c)) + ';';
 }
 
 void appendUtf8(char32_t c, std::string& out) {

@@ -35,4 +35,7 @@ char32_t nextUtf8(std::string_view text, std::size_t& pos);
 
 void appendUtf8(char32_t c, std::string& out);
 
+// c as an HTML numeric character reference, "&#" and its decimal number and ";".
+void appendCharacterReference(char32_t c, std::string& out);
+
 } // namespace quillon

@@ -41,10 +41,15 @@ struct LookAlike {
     bool tex = false; // Computer Modern, EC or Latin Modern, which Latin Modern matches glyph for glyph
 };
 
-LookAlike classify(const std::string& name) {
+std::string lowerCase(const std::string& name) {
     std::string lower;
     for (const char c : name)
         lower += char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// What a font name, in lower case, says of its type.
+LookAlike classify(const std::string& lower) {
     const auto startsWith = [&lower](std::initializer_list<std::string_view> prefixes) {
         return std::any_of(prefixes.begin(), prefixes.end(),
                            [&lower](std::string_view p) { return lower.starts_with(p); });
@@ -98,10 +103,7 @@ constexpr EastAsianFace kEastAsianFaces[] = {
     {"gulim", "Noto Sans CJK KR"},   {"nanum", "Noto Sans CJK KR"},
 };
 
-const char* eastAsianFace(const std::string& name) {
-    std::string lower;
-    for (const char c : name)
-        lower += char(std::tolower(static_cast<unsigned char>(c)));
+const char* eastAsianFace(const std::string& lower) {
     for (const EastAsianFace& entry : kEastAsianFaces)
         if (lower.find(entry.word) != std::string::npos)
             return installed(entry.face) ? entry.face : nullptr;
@@ -113,9 +115,10 @@ const char* eastAsianFace(const std::string& name) {
 // every browser and fontconfig know with the metrics of the standard PDF font of that type. Null for
 // sans-serif and unknown type, which take the default face.
 const char* lookAlikeFace(const std::string& name) {
-    if (const char* face = eastAsianFace(name))
+    const std::string lower = lowerCase(name);
+    if (const char* face = eastAsianFace(lower))
         return face;
-    const LookAlike look = classify(name);
+    const LookAlike look = classify(lower);
     switch (look.kind) {
     case TypeKind::Serif:
         return look.tex && installed("Latin Modern Roman") ? "Latin Modern Roman" : "Times New Roman";
@@ -132,7 +135,7 @@ const char* lookAlikeFace(const std::string& name) {
 } // namespace
 
 TypeKind TypeOfFace(const std::string& name) {
-    return classify(name).kind;
+    return classify(lowerCase(name)).kind;
 }
 
 void FontNameMap::Resolve(std::string& name) {
@@ -150,8 +153,11 @@ void FontNameMap::Resolve(std::string& name) {
         if (strcasecmp(family.c_str(), name.c_str()) == 0)
             return; // the name as it stands, not the family's spelling
     }
-    const char* lookAlike = lookAlikeFace(whole);
-    name = lookAlike ? lookAlike : defaultFace;
+    // Every glyph asks: the reading of a name is kept, as the installed families are.
+    const auto [known, added] = lookAlikes.try_emplace(whole, nullptr);
+    if (added)
+        known->second = lookAlikeFace(whole);
+    name = known->second ? known->second : defaultFace;
 }
 
 FontNameMap& GetFontNameMap() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -22,6 +23,7 @@ class FontNameMap {
     std::vector<std::string> pdfNames; // at most 31 characters each
     std::vector<std::string> osNames;
     std::string defaultFace = "Arial";
+    std::unordered_map<std::string, const char*> lookAlikes; // PDF name -> look-alike face or null
 };
 
 // The kind of type a font or face name says it is: TeX's font names by their prefixes, the others by
