@@ -37,7 +37,13 @@ typedef struct DocumentHandle DocumentHandle;
  */
 
 /* The kinds of PageElement. */
-enum ElementKind { ELEMENT_TEXT = 0, ELEMENT_IMAGE = 1, ELEMENT_LINE = 2, ELEMENT_POLYGON = 3, ELEMENT_CLIP = 4 };
+enum ElementKind {
+    ELEMENT_TEXT = 0,
+    ELEMENT_IMAGE = 1,
+    ELEMENT_LINE = 2,
+    ELEMENT_POLYGON = 3,
+    ELEMENT_CLIP = 4
+};
 
 typedef struct PagePoint {
     int32_t x;
@@ -46,13 +52,13 @@ typedef struct PagePoint {
 
 /* The 40-byte header of a device-independent bitmap, in the BMP file layout. */
 typedef struct BitmapInfoHeader {
-    uint32_t size;          /* 40 */
+    uint32_t size; /* 40 */
     int32_t width;
-    int32_t height;         /* positive: rows bottom-up */
-    uint16_t planes;        /* 1 */
-    uint16_t bitCount;      /* bits per pixel */
-    uint32_t compression;   /* 0 none, 3 bit fields */
-    uint32_t sizeImage;     /* bytes of pixels, or 0 */
+    int32_t height;       /* positive: rows bottom-up */
+    uint16_t planes;      /* 1 */
+    uint16_t bitCount;    /* bits per pixel */
+    uint32_t compression; /* 0 none, 3 bit fields */
+    uint32_t sizeImage;   /* bytes of pixels, or 0 */
     int32_t xPelsPerMeter;
     int32_t yPelsPerMeter;
     uint32_t clrUsed;
@@ -75,7 +81,7 @@ typedef struct BitmapInfo {
 
 /* Kind 0: one glyph run, drawn from (x, y) along a baseline at angle tenths of a degree. */
 typedef struct TextRun {
-    int32_t x;          /* start of the baseline */
+    int32_t x; /* start of the baseline */
     int32_t y;
     uint16_t* text;     /* length code units followed by a zero unit */
     int32_t length;     /* at least 1 */
@@ -91,15 +97,15 @@ typedef struct TextRun {
 
 /* Kind 1: source pixels stretched onto (x, y, width, height); white source pixels are left out. */
 typedef struct ImageElement {
-    BitmapInfo info;        /* entry 0 white, entry 1 the image's colour, the rest 0 */
+    BitmapInfo info; /* entry 0 white, entry 1 the image's colour, the rest 0 */
     int32_t x;
     int32_t y;
-    int32_t width;          /* at least 1 */
-    int32_t height;         /* at least 1 */
-    uint8_t* pixels;        /* rows of the header's format, each padded to 4 bytes, bottom-up */
-    uint32_t pixelsSize;    /* bytes at pixels */
-    int32_t hasRun;         /* 1 when run holds an attached text run */
-    TextRun run;            /* zeroed when hasRun is 0 */
+    int32_t width;       /* at least 1 */
+    int32_t height;      /* at least 1 */
+    uint8_t* pixels;     /* rows of the header's format, each padded to 4 bytes, bottom-up */
+    uint32_t pixelsSize; /* bytes at pixels */
+    int32_t hasRun;      /* 1 when run holds an attached text run */
+    TextRun run;         /* zeroed when hasRun is 0 */
 } ImageElement;
 
 /* Kind 2: one straight segment drawn with flat ends. */
@@ -108,9 +114,9 @@ typedef struct LineElement {
     int32_t y1;
     int32_t x2;
     int32_t y2;
-    int32_t width;      /* pen width in pixels */
+    int32_t width; /* pen width in pixels */
     uint32_t color;
-    int32_t penStyle;   /* dash style bits: 0 solid, 1 dashed */
+    int32_t penStyle; /* dash style bits: 0 solid, 1 dashed */
 } LineElement;
 
 /* Kind 3: one filled polygon, closed implicitly. */
@@ -121,7 +127,7 @@ typedef struct PolygonElement {
     int32_t fillRule;   /* 1 even-odd (alternate), 2 non-zero winding */
     int32_t reserved0;  /* 0 */
     uint32_t color;
-    int32_t reserved1;  /* the flag given with the call */
+    int32_t reserved1; /* the flag given with the call */
 } PolygonElement;
 
 /* Kind 4: a change of clip region. data holds the region in the RGNDATA layout: a 32-byte header
@@ -144,9 +150,9 @@ typedef struct PageElement {
 } PageElement;
 
 typedef struct PageObject {
-    int32_t width;          /* page size in pixels */
+    int32_t width; /* page size in pixels */
     int32_t height;
-    int32_t pageNumber;     /* from 1 */
+    int32_t pageNumber; /* from 1 */
     int32_t pageCount;
     int32_t zoom;           /* dots per inch */
     float pdfVersion;       /* e.g. 1.4 */
@@ -154,15 +160,14 @@ typedef struct PageObject {
     int32_t elementCount;
 } PageObject;
 
-
 /*
  * Opens a PDF file. ownerPassword and userPassword may be null or empty (no password).
  * zoom is the rendering resolution in dots per inch used for every page of the document.
  * Returns the handle, or null when fileName is null or empty, or the file cannot be opened,
  * is damaged beyond repair, or the passwords do not open it. Free the handle with PDF_Close.
  */
-QUILLON_API DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const char* userPassword,
-                                     int zoom);
+QUILLON_API DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword,
+                                     const char* userPassword, int zoom);
 
 /* Closes the document and frees the handle. Does nothing for an invalid handle. */
 QUILLON_API void PDF_Close(DocumentHandle* handle);
@@ -175,10 +180,10 @@ QUILLON_API int PDF_GetPageCount(DocumentHandle* handle);
  * full name, zero-terminated, into buffer (size bytes). The file holds one line per bookmark in
  * document order, each ended by CR LF: one tab per nesting level, the title in the 8-bit code page
  * of written pages (a character the code page lacks, and the "&" of a "&#" in the title, as an HTML
- * numeric character reference "&#N;"), and for a bookmark with a destination "<>," and nine comma-separated integers:
- * page (from 1; 0 when the target is no page of this document), left, top, right, bottom, zoom,
- * and the flags change-left, change-top, change-zoom (1 or 0).
- * The file is "outlines.txt" in the library's folder, or in $XDG_CACHE_HOME/quillon (default
+ * numeric character reference "&#N;"), and for a bookmark with a destination "<>," and nine comma-separated
+ * integers: page (from 1; 0 when the target is no page of this document), left, top, right, bottom, zoom, and
+ * the flags change-left, change-top, change-zoom (1 or 0). The file is "outlines.txt" in the library's
+ * folder, or in $XDG_CACHE_HOME/quillon (default
  * ~/.cache/quillon) when that folder is not writable. Every call replaces or removes it; a file
  * written stays after the call, for the caller to read.
  * Returns 1 when the document has an outline and the file was written, else 0: also for an

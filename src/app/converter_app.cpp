@@ -116,7 +116,7 @@ int CConverterApp::InitInstance() {
                 std::_Exit(128 + SIGINT);
             dialog.CancelJobs();
         });
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGINT, &action, nullptr);

@@ -60,10 +60,12 @@ const char* const kFinishedText = "Konvertierung beendet!";
 const char* const kCancelQuestion = "Sind Sie sicher, dass Sie den Prozess beenden möchten?";
 const char* const kExitQuestion = "Möchten Sie das Programm beenden?";
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 bool pathExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -86,8 +88,8 @@ CGradientProgressCtrl* bar(int number) {
 } // namespace
 
 CConverterDlg::CConverterDlg(RunMode mode, QWidget* parent)
-    : QDialog(parent), m_mode(mode),
-      m_terminal(std::make_unique<TerminalProgress>(::isatty(STDERR_FILENO) && (mode.noWindow || mode.headless))) {
+    : QDialog(parent), m_mode(mode), m_terminal(std::make_unique<TerminalProgress>(
+                                         ::isatty(STDERR_FILENO) && (mode.noWindow || mode.headless))) {
     setWindowTitle(kAppTitle);
     setObjectName(QStringLiteral("dlg102"));
 
@@ -140,13 +142,15 @@ CConverterDlg::CConverterDlg(RunMode mode, QWidget* parent)
     m_startPage->setFocusPolicy(Qt::NoFocus);
     // The start page takes the room the fields leave, at least the few lines it says.
     m_startPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    m_startPage->setMinimumHeight(5 * m_startPage->fontMetrics().lineSpacing() + 2 * m_startPage->frameWidth());
+    m_startPage->setMinimumHeight(5 * m_startPage->fontMetrics().lineSpacing() +
+                                  2 * m_startPage->frameWidth());
     m_pdfName->setAcceptDrops(false);
 
     m_menu = createMainMenu(this);
     m_menuDrawing = new COwnerDrawMenu(this);
     for (QMenu* popup : {m_menu.file, m_menu.help})
-        connect(popup, &QMenu::triggered, this, [this](QAction* action) { OnCommand(action->data().toInt()); });
+        connect(popup, &QMenu::triggered, this,
+                [this](QAction* action) { OnCommand(action->data().toInt()); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menu.bar);
@@ -216,7 +220,8 @@ bool CConverterDlg::OnInitDialog() {
     m_notice->setSunken(true);
     fitToContents(); // the label's edge made it taller
     // A missing start page leaves the area empty.
-    if (const QString startPage = QString::fromStdString(programFile("Quillon.htm")); QFileInfo::exists(startPage))
+    if (const QString startPage = QString::fromStdString(programFile("Quillon.htm"));
+        QFileInfo::exists(startPage))
         m_startPage->setSource(QUrl::fromLocalFile(startPage));
     g_convertType = settings::read(settings::ConvertType);
     setWindowTitle(g_convertType == 1 ? QStringLiteral("Rastelle v1.6") : QString::fromUtf8(kAppTitle));
@@ -255,7 +260,9 @@ void CConverterDlg::showOnWindowThread(std::function<void()> update) {
         onWindowThread(update);
 }
 
-void CConverterDlg::printLine(const std::string& text) { m_terminal->printLine(text); }
+void CConverterDlg::printLine(const std::string& text) {
+    m_terminal->printLine(text);
+}
 
 // ---- the queue ----------------------------------------------------------------------------------
 
@@ -331,9 +338,9 @@ void CConverterDlg::EndProgram(int exitCode) {
 // ---- questions and notices ----------------------------------------------------------------------
 
 CConverterDlg::Answer CConverterDlg::AskOverwrite(const std::string& outputPath) {
-    const std::string question = outputPath +
-                                 " besteht bereits. Soll sie überschrieben werden? Klicken Sie auf Abbruch, um  den "
-                                 "Vorgang abzubrechen.";
+    const std::string question =
+        outputPath + " besteht bereits. Soll sie überschrieben werden? Klicken Sie auf Abbruch, um  den "
+                     "Vorgang abzubrechen.";
     if (m_mode.headless) {
         printLine(question + " -> Abbruch: die Datei wird übersprungen (mit -r wird überschrieben).");
         return Cancel;
@@ -360,8 +367,9 @@ std::optional<std::string> CConverterDlg::runSaveDialog(const std::string& pdfPa
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !askBeforeOverwrite);
     dialog.setDefaultSuffix(bitmaps ? QStringLiteral("bmp") : QStringLiteral("htm"));
-    dialog.setNameFilters(bitmaps ? QStringList{QStringLiteral("BMP Files (*.BMP *.bmp)"), QStringLiteral("All Files (*)")}
-                                  : QStringList{QStringLiteral("HTM Files (*.HTM *.htm)"), QStringLiteral("All Files (*)")});
+    dialog.setNameFilters(
+        bitmaps ? QStringList{QStringLiteral("BMP Files (*.BMP *.bmp)"), QStringLiteral("All Files (*)")}
+                : QStringList{QStringLiteral("HTM Files (*.HTM *.htm)"), QStringLiteral("All Files (*)")});
     // The PDF's own folder and name, without its extension: the site usually goes beside it.
     const PathParts parts = splitPath(pdfPath);
     dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(parts.drive + parts.dir + parts.name)));
@@ -442,7 +450,9 @@ void CConverterDlg::WaitWhilePaused() {
     m_wake.wait(lock, [this] { return m_bPaused == 0 || m_bCancel != 0 || g_bRunThread == 0; });
 }
 
-bool CConverterDlg::ConversionStopped() { return m_bCancel != 0 || g_bRunThread == 0; }
+bool CConverterDlg::ConversionStopped() {
+    return m_bCancel != 0 || g_bRunThread == 0;
+}
 
 // ---- the worker ---------------------------------------------------------------------------------
 
@@ -536,7 +546,8 @@ void CConverterDlg::ConvertFrontJob() {
     const int exitCode = m_failedJobs > 0 ? kExitFailed : kExitConverted;
     if (m_mode.exitAfterConverting) {
         g_bRunThread = 0;
-        QMetaObject::invokeMethod(this, [this, exitCode] { EndProgram(exitCode); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, exitCode] { EndProgram(exitCode); }, Qt::QueuedConnection);
         return;
     }
     if (answer != Cancel)
@@ -546,7 +557,8 @@ void CConverterDlg::ConvertFrontJob() {
     // A window nobody sees cannot be given more files, nor be closed: the run is over.
     if (windowHidden()) {
         g_bRunThread = 0;
-        QMetaObject::invokeMethod(this, [this, exitCode] { EndProgram(exitCode); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, exitCode] { EndProgram(exitCode); }, Qt::QueuedConnection);
     }
 }
 

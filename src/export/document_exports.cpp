@@ -22,7 +22,8 @@ std::optional<GooString> asOptional(const std::unique_ptr<GooString>& password) 
 
 extern "C" {
 
-DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const char* userPassword, int zoom) {
+DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const char* userPassword,
+                         int zoom) {
     try {
         if (!fileName || !*fileName)
             return nullptr;

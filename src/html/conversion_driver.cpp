@@ -61,17 +61,18 @@ std::string pictureFileName(const std::string& pageFile) {
 }
 
 bool isWritableFolder(const std::string& folder) {
-    struct stat st{};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool readableFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
 }
 
 bool nonEmptyFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
@@ -87,8 +88,8 @@ struct PageRange {
 void removeOnePageFolder(const std::string& outputFolder, int pagesWritten) {
     const std::string index = pathInFolder(outputFolder, "index.htm");
     std::error_code error;
-    if (!std::filesystem::copy_file(index, outputFolder + ".htm", std::filesystem::copy_options::overwrite_existing,
-                                    error))
+    if (!std::filesystem::copy_file(index, outputFolder + ".htm",
+                                    std::filesystem::copy_options::overwrite_existing, error))
         return; // without the copy the pictures and the page are all there is: keep them
     for (int number = 1; number <= pagesWritten; ++number)
         ::unlink(pictureFileName(pageFileName(index, number)).c_str());
@@ -100,18 +101,21 @@ void removeOnePageFolder(const std::string& outputFolder, int pagesWritten) {
 
 std::string NotOpenedMessage(const std::string& pdfPath) {
     return "Informationen können nicht aus der Datei '" + pdfPath +
-           "' extrahiert werden, Möglicherweise ist die Datei verschlüsselt, Bitte kontrollieren Sie die PDF-Datei.";
+           "' extrahiert werden, Möglicherweise ist die Datei verschlüsselt, Bitte kontrollieren Sie die "
+           "PDF-Datei.";
 }
 
 std::string RangeBeyondDocumentMessage(const std::string& pdfPath, int pageCount) {
     return "Die Datei '" + pdfPath + "' enthält nur " + std::to_string(pageCount) +
-           " Seiten, Bitte korrigieren Sie die Seitenabfolge unter Datei > Einstellungen > Allgemein und versuchen "
+           " Seiten, Bitte korrigieren Sie die Seitenabfolge unter Datei > Einstellungen > Allgemein und "
+           "versuchen "
            "es dann erneut.";
 }
 
 std::string OutputFolderMessage(const std::string& outputFolder) {
     return "Der Ausgabeordner '" + outputFolder +
-           "' kann nicht angelegt oder beschrieben werden, Bitte kontrollieren Sie den Pfad und die Zugriffsrechte.";
+           "' kann nicht angelegt oder beschrieben werden, Bitte kontrollieren Sie den Pfad und die "
+           "Zugriffsrechte.";
 }
 
 std::string PageNotWrittenMessage(const std::string& pageFile) {
@@ -122,7 +126,8 @@ std::string PageNotWrittenMessage(const std::string& pageFile) {
 
 std::string PictureNotWrittenMessage(const std::string& pictureFile) {
     return "Das Bild '" + pictureFile +
-           "' konnte nicht geschrieben werden, Möglicherweise ist der Datenträger voll oder die Seite zu groß.";
+           "' konnte nicht geschrieben werden, Möglicherweise ist der Datenträger voll oder die Seite zu "
+           "groß.";
 }
 
 std::string FileSizeText(long long bytes) {
@@ -134,21 +139,23 @@ std::string FileSizeText(long long bytes) {
 
 int ConvertPage(DocumentHandle* handle, int first, PageObject* page, const std::string& outputPath) {
     const std::string pageFile = pageFileName(outputPath, page->pageNumber - first + 1);
-    PageLinkList* links = settings::read(settings::EnableLinks) ? PDF_GetPageHtmLink(handle, page->pageNumber) : nullptr;
+    PageLinkList* links =
+        settings::read(settings::EnableLinks) ? PDF_GetPageHtmLink(handle, page->pageNumber) : nullptr;
     const int result = PDF_ConvertToHtmlFile(page, links, pageFile.c_str());
     if (links)
         PDF_DestroyHtmLink(links);
     return result;
 }
 
-ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPath, const std::string& outputPath) {
+ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPath,
+                             const std::string& outputPath) {
     g_bOneHtmlPage = settings::read(settings::GenerateInOneHtmlPage);
     const bool onePage = g_bOneHtmlPage;
     const bool htmlMode = g_convertType == 0;
 
     const std::string title = splitPath(pdfPath).name;
     window.SetDlgItemText(kPdfNameField, pdfPath);
-    struct stat st{};
+    struct stat st {};
     window.SetDlgItemText(kPdfSizeField, ::stat(pdfPath.c_str(), &st) == 0 ? FileSizeText(st.st_size) : "");
     const int zoom = settings::read(settings::Zoom);
 
@@ -233,7 +240,8 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
         window.SetDlgItemText(kFilesField, std::to_string(jobs) + " Dateien");
         window.SetProgressPos(kTotalBar, 99 / std::max(jobs, 1));
         const long long position = p - first + 1;
-        window.SetDlgItemText(kPagesField, "Seite " + std::to_string(position) + " von " + std::to_string(pagesInRange));
+        window.SetDlgItemText(kPagesField,
+                              "Seite " + std::to_string(position) + " von " + std::to_string(pagesInRange));
         window.SetProgressPos(kCurrentBar, static_cast<int>((position * 100 - 1) / pagesInRange));
 
         if (htmlMode) {
@@ -268,7 +276,8 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
                 result = ConversionResult::Cancelled;
                 break;
             }
-            const bool written = PDF_WriteToBMPFile(bitmap, bitmapFile.c_str()) == 1 && nonEmptyFile(bitmapFile);
+            const bool written =
+                PDF_WriteToBMPFile(bitmap, bitmapFile.c_str()) == 1 && nonEmptyFile(bitmapFile);
             PDF_DestroyPageBmp(bitmap);
             if (!written) {
                 window.ShowDriverMessage(PageNotWrittenMessage(bitmapFile));

@@ -14,8 +14,8 @@ namespace quillon {
 extern std::atomic<int> g_convertType;
 
 // The window's controls that the driver writes.
-inline constexpr int kCurrentBar = 1000;  // "Derzeit:" progress within the file
-inline constexpr int kTotalBar = 1001;    // "Insgesamt:" share of the queue
+inline constexpr int kCurrentBar = 1000; // "Derzeit:" progress within the file
+inline constexpr int kTotalBar = 1001;   // "Insgesamt:" share of the queue
 inline constexpr int kPdfNameField = 1012;
 inline constexpr int kPdfSizeField = 1013;
 inline constexpr int kVersionField = 1014;
@@ -51,7 +51,9 @@ enum class ConversionResult {
 };
 
 // The old single result: 0 only for a refused page range, 1 for every file that was handled.
-inline int HandledResult(ConversionResult result) { return result == ConversionResult::RangeRefused ? 0 : 1; }
+inline int HandledResult(ConversionResult result) {
+    return result == ConversionResult::RangeRefused ? 0 : 1;
+}
 
 // The messages the driver shows.
 inline constexpr const char* kRangeMalformedMessage =
@@ -69,7 +71,8 @@ std::string FileSizeText(long long bytes);
 // Converts pdfPath into the site whose index page is outputPath (normally ".../index.htm"), or in
 // bitmap mode into pdfPath_001.bmp, pdfPath_002.bmp, ... beside the PDF file. Reads its settings
 // (zoom, page range, passwords, one-page mode) once at the start.
-ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPath, const std::string& outputPath);
+ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPath,
+                             const std::string& outputPath);
 
 // Writes the HTML page and picture of one displayed page: pg_NNNN beside outputPath, numbered from
 // the first converted page. Returns PDF_ConvertToHtmlFile's result.

@@ -89,7 +89,8 @@ void finishPicturesBeyond(std::size_t count) {
 
 bool blankPictureInFlight() {
     const auto& pending = encoding().pending;
-    return std::any_of(pending.begin(), pending.end(), [](const PendingPicture& p) { return p.blankKey.has_value(); });
+    return std::any_of(pending.begin(), pending.end(),
+                       [](const PendingPicture& p) { return p.blankKey.has_value(); });
 }
 
 } // namespace
@@ -127,7 +128,8 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
         return;
     }
     // Saving the bitmap cost the converting thread as much as drawing it: it goes with the encoder.
-    std::thread work([bitmap = std::move(bitmap), bitmapFile = files.bitmap, encoder = std::move(encoder)]() mutable {
+    std::thread work([bitmap = std::move(bitmap), bitmapFile = files.bitmap,
+                      encoder = std::move(encoder)]() mutable {
         try {
             EncodePicture(std::move(bitmap), bitmapFile, encoder);
         } catch (const std::exception&) {

@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 bool matchesAny(const std::string& name, const std::vector<std::string>& patterns) {
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const std::string& pattern) { return fnmatch(pattern.c_str(), name.c_str(), 0) == 0; });
+    return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+        return fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
+    });
 }
 
 std::string trashDirectory() {
@@ -61,7 +62,8 @@ std::string deletionDate() {
 
 // Reserves a name in the trash by creating its information file exclusively, so that two
 // deletions of files with the same name never take the same slot. Returns the name, empty on failure.
-std::string reserveTrashName(const std::string& infoFolder, const std::string& baseName, const std::string& content) {
+std::string reserveTrashName(const std::string& infoFolder, const std::string& baseName,
+                             const std::string& content) {
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const std::string name = attempt == 1 ? baseName : baseName + "." + std::to_string(attempt);
         const std::string infoPath = infoFolder + "/" + name + ".trashinfo";
@@ -71,7 +73,8 @@ std::string reserveTrashName(const std::string& infoFolder, const std::string& b
                 continue;
             return {};
         }
-        const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        const bool written =
+            ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
         if (::close(fd) != 0 || !written) {
             ::unlink(infoPath.c_str());
             return {};

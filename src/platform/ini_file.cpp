@@ -124,7 +124,7 @@ bool replaceFile(const std::string& path, const std::vector<std::string>& lines)
     const int fd = mkstemp(tmpl.data());
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st {};
     fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600);
     bool ok = true;
     for (std::size_t done = 0; ok && done < text.size();) {
@@ -231,7 +231,8 @@ IniSnapshot::IniSnapshot(const std::string& path) {
         if (!section || !key)
             continue;
         std::string_view value = trim(std::string_view(line).substr(line.find('=') + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         m_values.try_emplace(mapKey(*section, *key), value);
     }
@@ -247,7 +248,8 @@ int IniSnapshot::getInt(std::string_view section, std::string_view key, int defa
     return value && !value->empty() ? parseProfileInt(*value) : defaultValue;
 }
 
-std::string IniSnapshot::getString(std::string_view section, std::string_view key, std::string_view defaultValue,
+std::string IniSnapshot::getString(std::string_view section, std::string_view key,
+                                   std::string_view defaultValue,
                                    std::optional<std::size_t> maxLength) const {
     std::string value = find(section, key).value_or(std::string(defaultValue));
     if (maxLength && value.size() > *maxLength)
@@ -270,7 +272,7 @@ struct FileState {
 };
 
 FileState stateOf(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return {};
     return FileState{st.st_dev, st.st_ino, st.st_size,

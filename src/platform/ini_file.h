@@ -11,10 +11,10 @@
 namespace quillon {
 
 // One INI file on disk. Every read sees the file as it is now (it is parsed again whenever it
-// changed) and every write replaces it whole (a temporary file renamed over it), so a crash never leaves half a file.
-// Sections and keys match without regard to case; a missing file, section or key gives the default.
+// changed) and every write replaces it whole (a temporary file renamed over it), so a crash never leaves half
+// a file. Sections and keys match without regard to case; a missing file, section or key gives the default.
 class IniFile {
-public:
+  public:
     explicit IniFile(std::string path) : m_path(std::move(path)) {}
 
     const std::string& path() const { return m_path; }
@@ -28,22 +28,23 @@ public:
                           std::optional<std::size_t> maxLength = std::nullopt) const;
 
     // Stores the value, or removes the key when value is nullopt. False when the file could not be written.
-    bool writeString(std::string_view section, std::string_view key, std::optional<std::string_view> value) const;
+    bool writeString(std::string_view section, std::string_view key,
+                     std::optional<std::string_view> value) const;
 
-private:
+  private:
     std::string m_path;
 };
 
 // The values of an INI file as they were when it was read, for callers that read many keys at once.
 class IniSnapshot {
-public:
+  public:
     explicit IniSnapshot(const std::string& path);
 
     int getInt(std::string_view section, std::string_view key, int defaultValue) const;
     std::string getString(std::string_view section, std::string_view key, std::string_view defaultValue,
                           std::optional<std::size_t> maxLength = std::nullopt) const;
 
-private:
+  private:
     std::optional<std::string> find(std::string_view section, std::string_view key) const;
     std::unordered_map<std::string, std::string> m_values; // "section\nkey" in lower case -> value
 };
@@ -53,7 +54,7 @@ private:
 // replacement and one flush to disk instead of one per key. Reads of this thread see the kept
 // writes. Within another batch, a batch adds its writes to the outer one.
 class IniWriteBatch {
-public:
+  public:
     IniWriteBatch();
     ~IniWriteBatch();
     IniWriteBatch(const IniWriteBatch&) = delete;
@@ -65,7 +66,7 @@ public:
     // True when the open batch of this thread keeps writes to the file.
     static bool holds(const std::string& path);
 
-private:
+  private:
     friend class IniFile;
     friend class IniSnapshot;
     // The file's lines as this thread sees them, the kept writes included.

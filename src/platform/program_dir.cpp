@@ -47,6 +47,8 @@ std::string programDirectory() {
     return withTrailingSlash(parts.drive + parts.dir);
 }
 
-std::string programFile(const std::string& name) { return programDirectory() + name; }
+std::string programFile(const std::string& name) {
+    return programDirectory() + name;
+}
 
 } // namespace quillon

@@ -19,9 +19,13 @@ std::string xdgDirectory(const char* variable, const char* fallbackUnderHome) {
 
 } // namespace
 
-std::string userConfigDirectory() { return xdgDirectory("XDG_CONFIG_HOME", ".config") + "/quillon"; }
+std::string userConfigDirectory() {
+    return xdgDirectory("XDG_CONFIG_HOME", ".config") + "/quillon";
+}
 
-std::string userCacheDirectory() { return xdgDirectory("XDG_CACHE_HOME", ".cache") + "/quillon"; }
+std::string userCacheDirectory() {
+    return xdgDirectory("XDG_CACHE_HOME", ".cache") + "/quillon";
+}
 
 bool makeDirectories(const std::string& path, unsigned mode) {
     if (path.empty())
@@ -33,7 +37,7 @@ bool makeDirectories(const std::string& path, unsigned mode) {
         if (mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -11,7 +11,8 @@ std::string userConfigDirectory();
 // $XDG_CACHE_HOME/quillon (default ~/.cache/quillon), no trailing '/'. Not created here.
 std::string userCacheDirectory();
 
-// Makes a folder and its parents with the given mode for the folders it creates; true when it exists afterwards.
+// Makes a folder and its parents with the given mode for the folders it creates; true when it exists
+// afterwards.
 bool makeDirectories(const std::string& path, unsigned mode);
 
 } // namespace quillon

@@ -41,9 +41,9 @@ constexpr BuiltInFont kBuiltInDisplayFonts[] = {
 };
 
 // Commands the engine once used for printing and rasterising: kept, read by nobody.
-const std::set<std::string> kStoredOnly = {"psFile",          "psFont",      "psPaperSize",    "psDuplex",
-                                           "psLevel",         "psEmbedType1", "psEmbedTrueType", "psOPI",
-                                           "t1libControl",    "freetypeControl", "urlCommand"};
+const std::set<std::string> kStoredOnly = {"psFile",       "psFont",          "psPaperSize",     "psDuplex",
+                                           "psLevel",      "psEmbedType1",    "psEmbedTrueType", "psOPI",
+                                           "t1libControl", "freetypeControl", "urlCommand"};
 
 std::optional<bool> parseYesNo(const std::string& token) {
     if (token == "yes")
@@ -72,7 +72,9 @@ std::string moduleFolder() {
 std::vector<std::string> tokenizeConfigLine(const std::string& line) {
     std::vector<std::string> tokens;
     std::size_t i = 0;
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+    };
     while (i < line.size()) {
         while (i < line.size() && isSpace(line[i]))
             ++i;
@@ -150,7 +152,8 @@ void EngineConfig::parseLine(const std::string& line) {
         m_fontDirs.push_back(arg(0));
     } else if (command == "textEncoding" && args == 1) {
         m_textEncoding = arg(0);
-    } else if (command == "textEOL" && args == 1 && (arg(0) == "unix" || arg(0) == "dos" || arg(0) == "mac")) {
+    } else if (command == "textEOL" && args == 1 &&
+               (arg(0) == "unix" || arg(0) == "dos" || arg(0) == "mac")) {
         m_textEOL = arg(0);
     } else if (command == "mapNumericCharNames" && args == 1 && parseYesNo(arg(0))) {
         m_mapNumericCharNames = *parseYesNo(arg(0));

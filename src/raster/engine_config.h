@@ -21,7 +21,7 @@ struct DisplayFontEntry {
 };
 
 class EngineConfig {
-public:
+  public:
     // The built-in state: X display fonts for the fourteen standard fonts, the resident Unicode maps.
     EngineConfig();
 
@@ -55,7 +55,7 @@ public:
     // Values of the commands that are kept but not used ("psFile", "urlCommand", ...).
     const std::map<std::string, std::vector<std::string>>& storedCommands() const { return m_stored; }
 
-private:
+  private:
     void readFile(std::FILE* file);
     void readNameToUnicode(const std::string& fileName);
 

@@ -48,6 +48,8 @@ EngineConfiguration::~EngineConfiguration() {
     g_config.reset();
 }
 
-const EngineConfig& EngineConfiguration::current() { return *g_config; }
+const EngineConfig& EngineConfiguration::current() {
+    return *g_config;
+}
 
 } // namespace quillon

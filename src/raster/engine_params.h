@@ -1,4 +1,5 @@
-// The process-wide engine set-up: Poppler's global parameters, our configuration tables, the silent error reporter.
+// The process-wide engine set-up: Poppler's global parameters, our configuration tables, the silent error
+// reporter.
 #pragma once
 
 #include "raster/engine_config.h"
@@ -9,7 +10,7 @@ namespace quillon {
 // file and creates the engine's global parameters; the last one to go deletes them. Every open
 // document holds one, so closing one document never leaves another without its configuration.
 class EngineConfiguration {
-public:
+  public:
     explicit EngineConfiguration(const std::string& configFileName);
     ~EngineConfiguration();
     EngineConfiguration(const EngineConfiguration&) = delete;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string>
 #include <cstring>
+#include <string>
 
 namespace quillon {
 
@@ -106,9 +106,9 @@ void markTexStyle(CleanFontName& out) {
         bool italic;
     };
     static constexpr TexStyle kStyles[] = {
-        {"cmbxti", true, true}, {"cmbxsl", true, true}, {"cmbx", true, false},  {"cmb", true, false},
-        {"cmti", false, true},  {"cmsl", false, true},  {"cmmi", false, true},  {"cmitt", false, true},
-        {"sfbi", true, true},   {"sfbx", true, false},  {"sfsx", true, false},  {"sfti", false, true},
+        {"cmbxti", true, true}, {"cmbxsl", true, true}, {"cmbx", true, false}, {"cmb", true, false},
+        {"cmti", false, true},  {"cmsl", false, true},  {"cmmi", false, true}, {"cmitt", false, true},
+        {"sfbi", true, true},   {"sfbx", true, false},  {"sfsx", true, false}, {"sfti", false, true},
         {"sfsl", false, true},  {"sfsi", false, true},  {"sfit", false, true},
     };
     std::string lower;

@@ -37,7 +37,8 @@ std::optional<std::string> goToRTarget(const LinkGoToR& goToR) {
 
 } // namespace
 
-std::optional<std::string> linkTarget(const LinkAction* action, Catalog& catalog, NamedDestinationPages& names) {
+std::optional<std::string> linkTarget(const LinkAction* action, Catalog& catalog,
+                                      NamedDestinationPages& names) {
     if (!action)
         return std::nullopt;
     switch (action->getKind()) {

@@ -27,7 +27,8 @@ struct PageLinkRecord {
 // "actionLaunch:<file>", "actionURI:<uri>", or empty for a named destination this document lacks.
 // None for other actions and actions without their target. Named destinations are looked up
 // through names, which remembers them for the next links of the same document.
-std::optional<std::string> linkTarget(const LinkAction* action, Catalog& catalog, NamedDestinationPages& names);
+std::optional<std::string> linkTarget(const LinkAction* action, Catalog& catalog,
+                                      NamedDestinationPages& names);
 
 // The width of the link's border as its /Border array gives it, 0 without one.
 double linkBorderWidth(const AnnotLink& link);

@@ -14,7 +14,7 @@ namespace {
 // Resource files are regular files; fopen would happily "open" a folder of the same name.
 FilePtr openRegularFile(const std::string& path, const char* mode) {
     FilePtr file(std::fopen(path.c_str(), mode));
-    struct stat st{};
+    struct stat st {};
     if (file && (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)))
         file.reset();
     return file;

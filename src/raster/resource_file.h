@@ -1,4 +1,5 @@
-// Opening the engine's resource files: the name as given, then the folders beside the program, then the temp folder.
+// Opening the engine's resource files: the name as given, then the folders beside the program, then the temp
+// folder.
 #pragma once
 
 #include <cstdio>

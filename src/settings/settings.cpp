@@ -12,7 +12,9 @@ namespace quillon {
 
 namespace {
 
-IniFile profile() { return IniFile(profilePath()); }
+IniFile profile() {
+    return IniFile(profilePath());
+}
 
 // Names in the font table are fixed 32-character entries: 31 characters and the terminator.
 constexpr std::size_t kFontNameSize = 32;
@@ -20,7 +22,9 @@ constexpr int kMaxFontPairs = 10000;
 
 } // namespace
 
-std::string profilePath() { return userConfigDirectory() + "/quillon.ini"; }
+std::string profilePath() {
+    return userConfigDirectory() + "/quillon.ini";
+}
 
 int GetProfileInt(std::string_view section, std::string_view key, int defaultValue) {
     return profile().getInt(section, key, defaultValue);
@@ -40,14 +44,18 @@ void WriteProfileString(std::string_view section, std::string_view key, std::str
         profile().writeString(section, key, value);
 }
 
-std::string configIniPath() { return programFile("config.ini"); }
+std::string configIniPath() {
+    return programFile("config.ini");
+}
 
-int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue, const std::string& path) {
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         const std::string& path) {
     return IniFile(path).getInt(section, key, defaultValue);
 }
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                    std::size_t size, const std::string& path) {
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, std::size_t size,
+                                    const std::string& path) {
     return IniFile(path).getString(section, key, defaultValue, size == 0 ? 0 : size - 1);
 }
 
@@ -59,8 +67,9 @@ void WritePrivateProfileString(std::string_view section, std::string_view key, s
 namespace settings {
 
 int read(const IntKey& key) {
-    return key.store == Store::Profile ? GetProfileInt(key.section, key.key, key.defaultValue)
-                                       : GetPrivateProfileInt(key.section, key.key, key.defaultValue, configIniPath());
+    return key.store == Store::Profile
+               ? GetProfileInt(key.section, key.key, key.defaultValue)
+               : GetPrivateProfileInt(key.section, key.key, key.defaultValue, configIniPath());
 }
 
 void write(const IntKey& key, int value) {
@@ -70,9 +79,13 @@ void write(const IntKey& key, int value) {
         WritePrivateProfileString(key.section, key.key, std::to_string(value), configIniPath());
 }
 
-bool read(const FlagKey& key) { return GetProfileInt(key.section, key.key, key.defaultValue ? 1 : 0) != 0; }
+bool read(const FlagKey& key) {
+    return GetProfileInt(key.section, key.key, key.defaultValue ? 1 : 0) != 0;
+}
 
-void write(const FlagKey& key, bool value) { WriteProfileInt(key.section, key.key, value ? 1 : 0); }
+void write(const FlagKey& key, bool value) {
+    WriteProfileInt(key.section, key.key, value ? 1 : 0);
+}
 
 std::string read(const TextKey& key) {
     std::string value = GetProfileString(key.section, key.key, key.defaultValue);
@@ -106,8 +119,9 @@ FontNameMapping readFontNameMapping() {
     const int pairs = std::min(count, kMaxFontPairs);
     for (int n = 1; n <= pairs; ++n) {
         const std::string number = std::to_string(n);
-        mapping.pairs.emplace_back(ini.getString("FontNameMapping", "PdfFontName" + number, "Default", maxLength),
-                                   ini.getString("FontNameMapping", "OsFontName" + number, "Default", maxLength));
+        mapping.pairs.emplace_back(
+            ini.getString("FontNameMapping", "PdfFontName" + number, "Default", maxLength),
+            ini.getString("FontNameMapping", "OsFontName" + number, "Default", maxLength));
     }
     return mapping;
 }

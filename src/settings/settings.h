@@ -16,15 +16,17 @@ namespace quillon {
 // The application profile: $XDG_CONFIG_HOME/quillon/quillon.ini, made by the first write.
 std::string profilePath();
 int GetProfileInt(std::string_view section, std::string_view key, int defaultValue);
-std::string GetProfileString(std::string_view section, std::string_view key, std::string_view defaultValue = {});
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue = {});
 void WriteProfileInt(std::string_view section, std::string_view key, int value);
 void WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
 
 // config.ini beside the program; its path is built anew on every use.
 std::string configIniPath();
-int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue, const std::string& path);
-std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                    std::size_t size, const std::string& path);
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         const std::string& path);
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, std::size_t size, const std::string& path);
 void WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::string& path);
 
@@ -65,13 +67,15 @@ inline constexpr FlagKey Preview{"Preview", "Flag", false};
 inline constexpr FlagKey GenerateInOneHtmlPage{"GenerateInOneHTMLPage", "Flag", false};
 inline constexpr FlagKey RemovePics{"m_bRemovePics", "Flag", false};
 inline constexpr FlagKey WindowsTopMost{"WindowsTopMost", "Flag", false};
-inline constexpr IntKey ConvertType{Store::Profile, "m_convertType", "type", 0}; // 0 HTML pages, 1 bitmap files
+inline constexpr IntKey ConvertType{Store::Profile, "m_convertType", "type",
+                                    0}; // 0 HTML pages, 1 bitmap files
 inline constexpr TextKey LastOpenPath{"FilePath", "LastOpenPath", "/"};
 inline constexpr TextKey HtmSaveDefaultDirectory{"htmSaveDefaultDirectory", "Path", ""};
 inline constexpr FlagKey CheckSpaces{"Quilldoc", "CheckSpaces", true};
 // Each line of page text is fitted to the width the PDF gives it, whatever face the browser uses.
 inline constexpr FlagKey FitTextWidth{"Quilldoc", "FitTextWidth", true};
-inline constexpr IntKey PageTitleType{Store::Profile, "CHTMLPage", "m_iPageTitle", 0}; // 0 file name, 1 PageTitle
+inline constexpr IntKey PageTitleType{Store::Profile, "CHTMLPage", "m_iPageTitle",
+                                      0}; // 0 file name, 1 PageTitle
 inline constexpr TextKey PageTitle{"CHTMLPage", "m_szPageTitle", ""};
 inline constexpr IntKey BackgroundColor{Store::Profile, "CHTMLPage", "m_clBackground", 16777215};
 inline constexpr TextKey PageKeywords{"CHTMLPage", "m_szPageKeywords", ""};
@@ -95,8 +99,8 @@ void write(const TextKey& key, std::string_view value);
 
 // The "FontNameMapping" section of config.ini. Empty pairs when the mapping is off (FontCount 0).
 struct FontNameMapping {
-    std::string defaultFontName;                              // at most 31 characters
-    std::vector<std::pair<std::string, std::string>> pairs;  // PDF name, system name; 31 characters each
+    std::string defaultFontName;                            // at most 31 characters
+    std::vector<std::pair<std::string, std::string>> pairs; // PDF name, system name; 31 characters each
 };
 FontNameMapping readFontNameMapping();
 

@@ -272,7 +272,8 @@ bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_
     for (int row = 0; row < height;) {
         const int rows = std::min(rowsPerPiece, height - row);
         for (int i = 0; i < rows; ++i, ++row) {
-            const auto* in = reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
+            const auto* in =
+                reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
             converter.Convert(in, width, piece.data() + std::size_t(i) * rowSize);
         }
         const std::size_t bytes = std::size_t(rows) * rowSize;

@@ -102,7 +102,8 @@ void FillColorTable(const BitmapInfoHeader& header, std::uint8_t* table) {
 }
 
 DibRowConverter::DibRowConverter(const BitmapInfoHeader& format)
-    : m_bits(format.bitCount), m_bitFields(format.compression == BI_BITFIELDS), m_palette(standardPalette(m_bits)) {
+    : m_bits(format.bitCount), m_bitFields(format.compression == BI_BITFIELDS),
+      m_palette(standardPalette(m_bits)) {
     if (!m_palette.empty())
         m_nearest = std::make_unique<NearestIndex>(m_palette);
 }
@@ -160,7 +161,8 @@ void ReadPixels(const std::uint8_t* data, int stride, int width, int height, con
     converter.CopyColorTable(colorTable);
     const std::int64_t outStride = DibStride(width, format.bitCount);
     for (int row = 0; row < height; ++row) {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
+        const auto* in =
+            reinterpret_cast<const std::uint32_t*>(data + std::size_t(height - 1 - row) * stride);
         converter.Convert(in, width, out + std::size_t(row) * std::size_t(outStride));
     }
 }

@@ -213,7 +213,8 @@ class MatchCache {
   public:
     // The match for (face, weight, slant, lang), with references of the caller's own; nullopt when
     // fontconfig finds none.
-    std::optional<MatchedFont> find(const char* face, int weight, int slant, const char* lang, bool bold, bool italic) {
+    std::optional<MatchedFont> find(const char* face, int weight, int slant, const char* lang, bool bold,
+                                    bool italic) {
         std::string key = face;
         // bold and italic follow from weight and slant: they need no place in the key.
         key += '\0' + std::to_string(weight) + '\0' + std::to_string(slant) + '\0' + (lang ? lang : "");
@@ -228,9 +229,10 @@ class MatchCache {
             known = m_matches.emplace(std::move(key), std::move(matched)).first;
         }
         const MatchedFont& entry = known->second;
-        return MatchedFont{share(entry.request.get()), share(entry.match.get()),
-                           std::unique_ptr<cairo_font_face_t, FaceDeleter>(cairo_font_face_reference(entry.face.get())),
-                           entry.metrics};
+        return MatchedFont{
+            share(entry.request.get()), share(entry.match.get()),
+            std::unique_ptr<cairo_font_face_t, FaceDeleter>(cairo_font_face_reference(entry.face.get())),
+            entry.metrics};
     }
 
     void clear() {
@@ -373,7 +375,8 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
     font->m_descent = metrics.cellDescent * em / metrics.unitsPerEm;
 
     Font::Face matchedFace;
-    if (!makeFace(matched->face.get(), matched->match.get(), font->m_logFont, font->m_xScale, em, matchedFace)) {
+    if (!makeFace(matched->face.get(), matched->match.get(), font->m_logFont, font->m_xScale, em,
+                  matchedFace)) {
         destroyFace(matchedFace);
         return nullptr;
     }

@@ -64,7 +64,8 @@ TEST(CommandLine, ParsesOptionsLeftToRight) {
 }
 
 TEST(CommandLine, TextOptionsTakeAnyValueAndKeepItsStart) {
-    const auto parsed = parseCommandLine({"-u", std::string(150, 'p'), "-w", "-q", "-i", "/my files/a b.pdf"});
+    const auto parsed =
+        parseCommandLine({"-u", std::string(150, 'p'), "-w", "-q", "-i", "/my files/a b.pdf"});
     EXPECT_TRUE(parsed.ok);
     EXPECT_EQ(parsed.values.userPassword, std::string(99, 'p'));
     EXPECT_EQ(parsed.values.ownerPassword, "-q");
@@ -128,7 +129,8 @@ TEST(CommandLine, OptionsAreStoredAsSettings) {
     EXPECT_TRUE(read(Grayscale));
     EXPECT_TRUE(read(GenerateInOneHtmlPage));
 
-    const auto job = applyCommandLine(parseCommandLine({"-q", "-i", "/in/a.pdf", "-o", "/out/site.htm"}).values);
+    const auto job =
+        applyCommandLine(parseCommandLine({"-q", "-i", "/in/a.pdf", "-o", "/out/site.htm"}).values);
     ASSERT_TRUE(job);
     EXPECT_EQ(job->pdfPath, "/in/a.pdf");
     EXPECT_EQ(job->htmlPath, "/out/site/index.htm");

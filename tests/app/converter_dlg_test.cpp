@@ -41,7 +41,9 @@ class ScriptedWindow : public CConverterDlg {
             return button->text().toStdString();
         return qobject_cast<QLabel*>(widget)->text().toStdString();
     }
-    bool enabled(int number) const { return findChild<QWidget*>(QStringLiteral("ctl%1").arg(number))->isEnabled(); }
+    bool enabled(int number) const {
+        return findChild<QWidget*>(QStringLiteral("ctl%1").arg(number))->isEnabled();
+    }
 
   protected:
     Answer AskOverwrite(const std::string&) override {

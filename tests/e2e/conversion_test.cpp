@@ -65,12 +65,14 @@ class Conversion : public ::testing::Test {
                                       std::optional<long> fileSizeLimit = std::nullopt) {
         return std::make_unique<ProgramRun>(
             kProgram, arguments,
-            std::map<std::string, std::string>{{"XDG_CONFIG_HOME", config}, {"XDG_DATA_HOME", m_root.file("data")},
+            std::map<std::string, std::string>{{"XDG_CONFIG_HOME", config},
+                                               {"XDG_DATA_HOME", m_root.file("data")},
                                                {"XDG_CACHE_HOME", m_root.file("cache")}},
             work, fileSizeLimit);
     }
 
-    ProgramResult run(const std::vector<std::string>& arguments, std::optional<long> fileSizeLimit = std::nullopt) {
+    ProgramResult run(const std::vector<std::string>& arguments,
+                      std::optional<long> fileSizeLimit = std::nullopt) {
         return start(arguments, fileSizeLimit)->wait();
     }
 
@@ -144,7 +146,8 @@ TEST_F(Conversion, PageRanges) {
             EXPECT_TRUE(isJpeg(pageFile(output, page, "jpg"))) << label << " page " << page;
         EXPECT_FALSE(fs::exists(pageFile(output, c.pagesWritten + 1, "htm"))) << label;
         if (c.pagesWritten > 0) {
-            EXPECT_NE(readFile(output + "/index.htm").find("var lastpage = " + std::to_string(c.pagesWritten) + ";"),
+            EXPECT_NE(readFile(output + "/index.htm")
+                          .find("var lastpage = " + std::to_string(c.pagesWritten) + ";"),
                       std::string::npos)
                 << label;
         } else {
@@ -154,7 +157,8 @@ TEST_F(Conversion, PageRanges) {
     }
     // The message for a range beyond the document names the page count.
     const auto beyond = run({"-q", "-m", "-r", "-f", "20", "-l", "30", "-i", input, "-o", out + "/b.htm"});
-    EXPECT_NE(beyond.errors.find("' enthält nur 12 Seiten, Bitte korrigieren"), std::string::npos) << beyond.errors;
+    EXPECT_NE(beyond.errors.find("' enthält nur 12 Seiten, Bitte korrigieren"), std::string::npos)
+        << beyond.errors;
 }
 
 TEST_F(Conversion, OnePageModeKeepsOnePageWithItsPictures) {
@@ -165,7 +169,8 @@ TEST_F(Conversion, OnePageModeKeepsOnePageWithItsPictures) {
     const std::string page = readFile(site + "/index.htm");
     EXPECT_EQ(countOf(page, "<html>"), 3);
     EXPECT_EQ(countOf(page, "<img "), 3);
-    EXPECT_EQ(filesIn(site), (std::vector<std::string>{"index.htm", "pg_0001.jpg", "pg_0002.jpg", "pg_0003.jpg"}));
+    EXPECT_EQ(filesIn(site),
+              (std::vector<std::string>{"index.htm", "pg_0001.jpg", "pg_0002.jpg", "pg_0003.jpg"}));
     EXPECT_FALSE(fs::exists(out + "/book.htm"));
 }
 
@@ -274,10 +279,12 @@ TEST_F(Conversion, OptionTable) {
     fs::create_directories(config);
     result = run({"-x", "-q", "-m", "-r", "-i", input, "-o", out + "/x.htm"});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(result.errors.find("Konvertierung beendet!"), std::string::npos) << "-q ends without the notice";
+    EXPECT_EQ(result.errors.find("Konvertierung beendet!"), std::string::npos)
+        << "-q ends without the notice";
     EXPECT_TRUE(fs::exists(pageFile(out + "/x", 3, "htm")));
     const std::string stored = profile();
-    for (const char* written : {"m_bGrayscale=0", "[GenerateInOneHTMLPage]\r\nFlag=0", "[m_bRemovePics]\r\nFlag=0"})
+    for (const char* written :
+         {"m_bGrayscale=0", "[GenerateInOneHTMLPage]\r\nFlag=0", "[m_bRemovePics]\r\nFlag=0"})
         EXPECT_NE(stored.find(written), std::string::npos) << written << "\n" << stored;
     for (const char* absent : {"PageRange", "ZoomRatio", "m_iJPGQuality", "CPDFPassword"})
         EXPECT_EQ(stored.find(absent), std::string::npos) << absent << "\n" << stored;
@@ -334,7 +341,8 @@ TEST_F(Conversion, FullDiskIsToldAndEndsTheJob) {
     // Room for the site's small files, not for a page's picture.
     const auto result = run({"-q", "-m", "-r", "-i", input, "-o", out + "/a.htm"}, 256 * 1024);
     EXPECT_EQ(result.exitCode, 2) << result.errors;
-    EXPECT_NE(result.errors.find("Möglicherweise ist der Datenträger voll"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("Möglicherweise ist der Datenträger voll"), std::string::npos)
+        << result.errors;
     for (const auto& name : filesIn(out + "/a"))
         EXPECT_FALSE(name.ends_with(".bmp")) << name;
 }

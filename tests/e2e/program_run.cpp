@@ -63,7 +63,9 @@ ProgramRun::~ProgramRun() {
     }
 }
 
-void ProgramRun::signal(int number) const { ::kill(m_pid, number); }
+void ProgramRun::signal(int number) const {
+    ::kill(m_pid, number);
+}
 
 ProgramResult ProgramRun::wait() {
     int status = 0;

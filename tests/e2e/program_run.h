@@ -11,7 +11,7 @@
 namespace quillon::test {
 
 struct ProgramResult {
-    int exitCode = -1; // 128 + the signal's number when a signal ended the program
+    int exitCode = -1;  // 128 + the signal's number when a signal ended the program
     std::string errors; // what it wrote on standard error
 };
 
@@ -19,8 +19,9 @@ struct ProgramResult {
 // working folder and an optional limit on the size of the files it writes.
 class ProgramRun {
   public:
-    ProgramRun(std::string program, std::vector<std::string> arguments, std::map<std::string, std::string> environment,
-               std::string workingFolder, std::optional<long> fileSizeLimit = std::nullopt);
+    ProgramRun(std::string program, std::vector<std::string> arguments,
+               std::map<std::string, std::string> environment, std::string workingFolder,
+               std::optional<long> fileSizeLimit = std::nullopt);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -2,8 +2,8 @@
 
 #include "support/pdf_writer.h"
 
-#include <GlobalParams.h>
 #include "support/test_env.h"
+#include <GlobalParams.h>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using test::makeTextPdf;
 using test::writeFile;
 
 class DocumentTest : public ::testing::Test {
-protected:
+  protected:
     std::string fixture(const std::string& name, const std::string& content) {
         writeFile(dir.file(name), content);
         return dir.file(name);
@@ -30,8 +30,8 @@ protected:
     std::string encrypted(const std::string& user, const std::string& owner, const std::string& extra = "") {
         const std::string plain = fixture("plain.pdf", makeTextPdf(3));
         const std::string out = dir.file("enc-" + std::to_string(++m_encrypted) + ".pdf");
-        const std::string command = "qpdf --encrypt '" + user + "' '" + owner + "' 256 " + extra + " -- '" + plain +
-                                    "' '" + out + "' 2>&1";
+        const std::string command = "qpdf --encrypt '" + user + "' '" + owner + "' 256 " + extra + " -- '" +
+                                    plain + "' '" + out + "' 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return out;
     }
@@ -39,7 +39,7 @@ protected:
     test::IsolatedUser user;
     test::TempDir dir;
 
-private:
+  private:
     int m_encrypted = 0;
 };
 
@@ -124,12 +124,13 @@ TEST_F(DocumentTest, PasswordsOfEncryptedFiles) {
         bool opens;
     };
     const Case cases[] = {
-        {nullptr, nullptr, false}, {nullptr, "wrong", false}, {"wrong", nullptr, false},
+        {nullptr, nullptr, false}, {nullptr, "wrong", false},  {"wrong", nullptr, false},
         {nullptr, "userpw", true}, {"ownerpw", nullptr, true}, {"ownerpw", "wrong", true},
     };
     for (const auto& c : cases) {
         DocumentHandle* handle = PDF_Open(locked.c_str(), c.owner, c.user, 100);
-        EXPECT_EQ(handle != nullptr, c.opens) << (c.owner ? c.owner : "-") << " / " << (c.user ? c.user : "-");
+        EXPECT_EQ(handle != nullptr, c.opens)
+            << (c.owner ? c.owner : "-") << " / " << (c.user ? c.user : "-");
         if (handle) {
             EXPECT_EQ(PDF_GetPageCount(handle), 3);
             EXPECT_EQ(handle->userPassword != nullptr, c.user != nullptr);

@@ -81,7 +81,8 @@ TEST_F(Driver, ShowsThePagesOfTheRangeAndWritesThemFromOne) {
     EXPECT_FALSE(fs::exists(page(work.file("out"), 4, "htm")));
     EXPECT_EQ(window.callsOf(kPdfNameField), std::vector<std::string>{input});
     EXPECT_EQ(window.callsOf(kPdfSizeField), std::vector<std::string>{FileSizeText(fs::file_size(input))});
-    EXPECT_EQ(window.callsOf(kPagesField), (std::vector<std::string>{"Seite 1 von 3", "Seite 2 von 3", "Seite 3 von 3"}));
+    EXPECT_EQ(window.callsOf(kPagesField),
+              (std::vector<std::string>{"Seite 1 von 3", "Seite 2 von 3", "Seite 3 von 3"}));
     EXPECT_EQ(window.callsOf(kFilesField), (std::vector<std::string>{"2 Dateien", "2 Dateien", "2 Dateien"}));
     EXPECT_EQ(window.callsOf(kVersionField), (std::vector<std::string>{"%PDF-1.4", "%PDF-1.4", "%PDF-1.4"}));
     EXPECT_EQ(window.callsOf(kCurrentBar), (std::vector<std::string>{"@33", "@66", "@99", "@0"}));
@@ -113,12 +114,14 @@ TEST_F(Driver, RefusedRangesAndUnreadableFilesAreTold) {
         EXPECT_EQ(fs::exists(output), c.message.empty()) << "the site pages come after the range is settled";
     }
     RecordingWindow window;
-    EXPECT_EQ(ConvertFile(window, work.file("none.pdf"), work.file("none/index.htm")), ConversionResult::NotOpened);
+    EXPECT_EQ(ConvertFile(window, work.file("none.pdf"), work.file("none/index.htm")),
+              ConversionResult::NotOpened);
     EXPECT_EQ(window.messages, std::vector{NotOpenedMessage(work.file("none.pdf"))});
-    EXPECT_EQ(window.messages[0],
-              "Informationen können nicht aus der Datei '" + work.file("none.pdf") +
-                  "' extrahiert werden, Möglicherweise ist die Datei verschlüsselt, Bitte kontrollieren Sie die "
-                  "PDF-Datei.");
+    EXPECT_EQ(
+        window.messages[0],
+        "Informationen können nicht aus der Datei '" + work.file("none.pdf") +
+            "' extrahiert werden, Möglicherweise ist die Datei verschlüsselt, Bitte kontrollieren Sie die "
+            "PDF-Datei.");
     EXPECT_EQ(HandledResult(ConversionResult::NotOpened), 1);
     EXPECT_EQ(HandledResult(ConversionResult::RangeRefused), 0);
 }
@@ -142,7 +145,8 @@ TEST_F(Driver, DrawnPagesHaveEveryPictureWhenTheFileIsDone) {
         pages.emplace_back("0 0 1 rg " + std::to_string(100 + i * 50) + " 100 200 300 re f");
     test::writeFile(work.file("Drawn.pdf"), test::makePdf(pages));
     RecordingWindow window;
-    EXPECT_EQ(ConvertFile(window, work.file("Drawn.pdf"), work.file("out/index.htm")), ConversionResult::Converted);
+    EXPECT_EQ(ConvertFile(window, work.file("Drawn.pdf"), work.file("out/index.htm")),
+              ConversionResult::Converted);
     for (int number = 1; number <= 4; ++number)
         EXPECT_GT(fs::file_size(page(work.file("out"), number, "jpg")), 0u) << number;
     for (const auto& entry : fs::directory_iterator(work.file("out")))
@@ -157,7 +161,8 @@ TEST_F(Driver, DrawnPagesHaveEveryPictureWhenTheFileIsDone) {
     EXPECT_EQ(ConvertFile(second, work.file("Drawn.pdf"), work.file("again/index.htm")),
               ConversionResult::OutputFailed);
     ASSERT_EQ(second.messages.size(), 1u);
-    EXPECT_NE(second.messages[0].find(page(work.file("again"), 1, "jpg")), std::string::npos) << second.messages[0];
+    EXPECT_NE(second.messages[0].find(page(work.file("again"), 1, "jpg")), std::string::npos)
+        << second.messages[0];
     EXPECT_TRUE(fs::exists(page(work.file("again"), 4, "htm"))) << "the pages went on";
 }
 

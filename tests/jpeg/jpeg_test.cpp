@@ -204,7 +204,9 @@ struct RoundTripCase {
     bool lastRowUnpadded;
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class JpegRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 

@@ -57,7 +57,8 @@ TEST(FileOperations, TrashesOnlyTheMatchingFiles) {
     test::ScopedEnv dataHome("XDG_DATA_HOME", data.path());
     for (const char* name : {"pg_0001.htm", "pg_index.htm", "index.htm", "pg_0001.jpg"})
         writeFile(work.file(name), name);
-    EXPECT_EQ(matchingFiles(work.path(), "pg_*.htm"), (std::vector<std::string>{"pg_0001.htm", "pg_index.htm"}));
+    EXPECT_EQ(matchingFiles(work.path(), "pg_*.htm"),
+              (std::vector<std::string>{"pg_0001.htm", "pg_index.htm"}));
     EXPECT_EQ(trashMatchingFiles(work.path(), "pg_*.htm"), 2);
     EXPECT_TRUE(matchingFiles(work.path(), "pg_*.htm").empty());
     EXPECT_TRUE(fs::exists(work.file("index.htm")));

@@ -19,9 +19,21 @@ using test::writeFile;
 
 TEST(ProfileInt, TakesTheLeadingNumberOfTheValue) {
     const std::pair<const char*, int> cases[] = {
-        {"42", 42},        {"  7 ", 7},      {"-5", -5},       {"+3", 3},     {"12abc", 12},
-        {"abc", 0},        {"0x1F", 31},     {"0X1f", 31},     {"0b101", 5},  {"0o17", 15},
-        {"08", 8},         {"4294967295", -1}, {"16777215", 16777215}, {"- 4", 0}, {"1 2", 1},
+        {"42", 42},
+        {"  7 ", 7},
+        {"-5", -5},
+        {"+3", 3},
+        {"12abc", 12},
+        {"abc", 0},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"0b101", 5},
+        {"0o17", 15},
+        {"08", 8},
+        {"4294967295", -1},
+        {"16777215", 16777215},
+        {"- 4", 0},
+        {"1 2", 1},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(parseProfileInt(text), expected) << text;
@@ -52,7 +64,8 @@ TEST(IniFile, WritesReplaceOneKeyAndKeepTheRest) {
     EXPECT_TRUE(ini.writeString("C", "w", "4"));
     EXPECT_TRUE(ini.writeString("B", "z", std::nullopt));
     EXPECT_EQ(readFile(path), "; keep me\r\n[A]\r\nX=10\r\ny=2\r\n\r\nnew=n\r\n[B]\r\n[C]\r\nw=4\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no temporary file left";
 }
 
 // A batch keeps the writes of its thread until it ends, shows them to that thread's reads, and
@@ -110,7 +123,7 @@ TEST(IniFile, WriteCreatesThePrivateFileAndFailsWithoutFolder) {
     const IniFile ini(dir.file("new.ini"));
     EXPECT_TRUE(ini.writeString("S", "k", "v"));
     EXPECT_EQ(readFile(ini.path()), "[S]\r\nk=v\r\n");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(ini.path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_FALSE(IniFile(dir.file("no/such/folder.ini")).writeString("S", "k", "v"));

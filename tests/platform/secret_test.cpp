@@ -17,7 +17,7 @@ TEST(Secret, RoundTripsWithAPrivateKeyFile) {
     EXPECT_EQ(unprotectSecret(*stored), "s3cr\xc3\xa9t pass");
     EXPECT_NE(protectSecret("s3cr\xc3\xa9t pass"), stored) << "every value gets its own nonce";
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat((user.configHome() + "/quillon/key").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -26,8 +26,8 @@ TEST(Secret, RefusesWhatItDidNotProtect) {
     test::IsolatedUser user;
     const auto stored = protectSecret("pw");
     ASSERT_TRUE(stored);
-    for (const std::string& value : {std::string("plain"), std::string("QSEC1:"), std::string("QSEC1:!!notbase64"),
-                                    stored->substr(0, stored->size() - 4)})
+    for (const std::string& value : {std::string("plain"), std::string("QSEC1:"),
+                                     std::string("QSEC1:!!notbase64"), stored->substr(0, stored->size() - 4)})
         EXPECT_FALSE(unprotectSecret(value)) << value;
 
     test::IsolatedUser otherUser; // another key: the value is not readable there

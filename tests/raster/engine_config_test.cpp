@@ -24,9 +24,10 @@ std::string contentOf(const FilePtr& file) {
 
 // Runs the test body in a fresh current folder, with a program folder and a home of its own.
 class EngineConfigTest : public ::testing::Test {
-protected:
+  protected:
     EngineConfigTest()
-        : m_oldCwd(std::filesystem::current_path()), home("HOME", m_home.path()), tmp("TMPDIR", m_tmp.path()) {
+        : m_oldCwd(std::filesystem::current_path()), home("HOME", m_home.path()),
+          tmp("TMPDIR", m_tmp.path()) {
         std::filesystem::current_path(m_cwd.path());
     }
     ~EngineConfigTest() override { std::filesystem::current_path(m_oldCwd); }
@@ -36,11 +37,11 @@ protected:
     std::string cwdFile(const std::string& name) const { return m_cwd.file(name); }
     std::string tmpFile(const std::string& name) const { return m_tmp.file(name); }
 
-private:
+  private:
     std::filesystem::path m_oldCwd;
     test::TempDir m_cwd, m_home, m_tmp;
 
-protected:
+  protected:
     test::IsolatedUser user;
     test::ScopedEnv home, tmp;
 };
@@ -126,9 +127,10 @@ TEST(EngineConfigLines, QuotingCommentsAndBadLines) {
 
 TEST(EngineConfigLines, BuiltInDisplayFonts) {
     const EngineConfig config;
-    for (const char* name : {"Courier", "Courier-Bold", "Courier-BoldOblique", "Courier-Oblique", "Helvetica",
-                             "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique", "Symbol", "Times-Bold",
-                             "Times-BoldItalic", "Times-Italic", "Times-Roman", "ZapfDingbats"}) {
+    for (const char* name :
+         {"Courier", "Courier-Bold", "Courier-BoldOblique", "Courier-Oblique", "Helvetica", "Helvetica-Bold",
+          "Helvetica-BoldOblique", "Helvetica-Oblique", "Symbol", "Times-Bold", "Times-BoldItalic",
+          "Times-Italic", "Times-Roman", "ZapfDingbats"}) {
         const DisplayFontEntry* entry = config.displayFont(name);
         ASSERT_TRUE(entry) << name;
         EXPECT_EQ(entry->kind, DisplayFontKind::X);

@@ -15,20 +15,22 @@ using namespace settings;
 TEST(Settings, EveryDefaultWithNoFiles) {
     test::IsolatedUser user;
     const std::pair<IntKey, int> ints[] = {
-        {Zoom, 100}, {PageRangeType, 0}, {PageFrom, 1}, {PageTo, 100000}, {ConvertType, 0},
+        {Zoom, 100},        {PageRangeType, 0},          {PageFrom, 1},    {PageTo, 100000}, {ConvertType, 0},
         {PageTitleType, 0}, {BackgroundColor, 16777215}, {JpgQuality, 75}, {CharSpaces, 50},
     };
     for (const auto& [key, value] : ints)
         EXPECT_EQ(read(key), value) << key.section << "/" << key.key;
     const std::pair<FlagKey, bool> flags[] = {
-        {Preview, false},          {GenerateInOneHtmlPage, false}, {RemovePics, false}, {WindowsTopMost, false},
-        {CheckSpaces, true},       {HomepageUrlEnabled, false},    {EnableLinks, true}, {Grayscale, false},
+        {Preview, false},    {GenerateInOneHtmlPage, false}, {RemovePics, false}, {WindowsTopMost, false},
+        {CheckSpaces, true}, {HomepageUrlEnabled, false},    {EnableLinks, true}, {Grayscale, false},
     };
     for (const auto& [key, value] : flags)
         EXPECT_EQ(read(key), value) << key.section << "/" << key.key;
     const std::pair<TextKey, const char*> texts[] = {
-        {LastOpenPath, "/"}, {HtmSaveDefaultDirectory, ""}, {PageTitle, ""},     {PageKeywords, ""},
-        {HomepageUrl, ""},   {UserPassword, ""},            {OwnerPassword, ""},
+        {LastOpenPath, "/"}, {HtmSaveDefaultDirectory, ""},
+        {PageTitle, ""},     {PageKeywords, ""},
+        {HomepageUrl, ""},   {UserPassword, ""},
+        {OwnerPassword, ""},
     };
     for (const auto& [key, value] : texts)
         EXPECT_EQ(read(key), value) << key.section << "/" << key.key;
@@ -71,8 +73,8 @@ TEST(Settings, FontNameMappingIsReadOnlyWhenCounted) {
     test::writeFile(ini, "[FontNameMapping]\nPdfFontName1=Foo\nOsFontName1=Bar\n");
     EXPECT_TRUE(readFontNameMapping().pairs.empty());
 
-    test::writeFile(ini, "[FontNameMapping]\nFontCount=2\nPdfFontName1=Foo\nOsFontName1=" + std::string(40, 'B') +
-                             "\nDefaultFontName=Liberation Sans\n");
+    test::writeFile(ini, "[FontNameMapping]\nFontCount=2\nPdfFontName1=Foo\nOsFontName1=" +
+                             std::string(40, 'B') + "\nDefaultFontName=Liberation Sans\n");
     const auto mapping = readFontNameMapping();
     EXPECT_EQ(mapping.defaultFontName, "Liberation Sans");
     ASSERT_EQ(mapping.pairs.size(), 2u);
@@ -85,7 +87,8 @@ TEST(Settings, FontNameMappingIsReadOnlyWhenCounted) {
 
 TEST(Settings, UnreadableStoresGiveDefaults) {
     test::IsolatedUser user;
-    test::writeFile(profilePath(), std::string(3 << 20, '\x01') + "\n[ZoomRatio]\nZoom=" + std::string(600000, '7'));
+    test::writeFile(profilePath(),
+                    std::string(3 << 20, '\x01') + "\n[ZoomRatio]\nZoom=" + std::string(600000, '7'));
     test::writeFile(user.programHome() + "/config.ini", std::string("\0\xff[Quilldoc]\0CharSpaces=9", 24));
     EXPECT_EQ(read(JpgQuality), 75);
     EXPECT_EQ(read(CharSpaces), 50);

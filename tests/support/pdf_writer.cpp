@@ -15,7 +15,9 @@ int PdfWriter::add(std::string body) {
     return number;
 }
 
-void PdfWriter::set(int number, std::string body) { m_bodies.at(static_cast<std::size_t>(number - 1)) = std::move(body); }
+void PdfWriter::set(int number, std::string body) {
+    m_bodies.at(static_cast<std::size_t>(number - 1)) = std::move(body);
+}
 
 int PdfWriter::addStream(const std::string& data, const std::string& extraDict) {
     return add("<< /Length " + std::to_string(data.size()) + (extraDict.empty() ? "" : " " + extraDict) +
@@ -55,8 +57,9 @@ std::string PdfWriter::finish(int root, const std::string& extraTrailer, const s
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         out += entry;
     }
-    out += "trailer\n<< /Size " + std::to_string(m_bodies.size() + 1) + " /Root " + std::to_string(root) + " 0 R" +
-           (extraTrailer.empty() ? "" : " " + extraTrailer) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + std::to_string(m_bodies.size() + 1) + " /Root " + std::to_string(root) +
+           " 0 R" + (extraTrailer.empty() ? "" : " " + extraTrailer) + " >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 

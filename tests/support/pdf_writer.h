@@ -8,7 +8,7 @@
 namespace quillon::test {
 
 class PdfWriter {
-public:
+  public:
     // Object numbers start at 1. reserve() hands out a number whose body comes later through set().
     int reserve();
     int add(std::string body);
@@ -21,9 +21,10 @@ public:
     int addPages(const std::vector<std::string>& contents, double width = 612, double height = 792);
 
     // The whole file. extraTrailer holds further trailer entries such as "/Info 9 0 R".
-    std::string finish(int root, const std::string& extraTrailer = "", const std::string& version = "1.4") const;
+    std::string finish(int root, const std::string& extraTrailer = "",
+                       const std::string& version = "1.4") const;
 
-private:
+  private:
     std::vector<std::string> m_bodies;
 };
 

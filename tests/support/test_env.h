@@ -8,7 +8,7 @@ namespace quillon::test {
 
 // A fresh folder below the system temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -17,31 +17,31 @@ public:
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
 
-private:
+  private:
     std::string m_path;
 };
 
 // Sets (or, with nullopt, unsets) an environment variable for the lifetime of the object.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, std::optional<std::string> value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     std::string m_name;
     std::optional<std::string> m_old;
 };
 
 // An empty profile folder and an empty program folder, as on a machine where nothing was stored yet.
 class IsolatedUser {
-public:
+  public:
     IsolatedUser();
     const std::string& configHome() const { return m_config.path(); }
     const std::string& programHome() const { return m_program.path(); }
 
-private:
+  private:
     TempDir m_config;
     TempDir m_program;
     ScopedEnv m_configEnv;

@@ -81,7 +81,8 @@ TEST(DibBitmapCreate, ReusedMemoryStartsBlackAndHeldMemoryIsNotReused) {
     const int width = 301, height = 200;
     auto pixelAt = [](cairo_surface_t* surface, int x, int y) {
         cairo_surface_flush(surface);
-        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        const unsigned char* row =
+            cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
         return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
     };
     cairo_surface_t* held = nullptr;
@@ -207,7 +208,6 @@ TEST_F(DibBitmapFile, SavedFilesDecodeToTheSamePixels) {
     }
 }
 
-
 // A page-sized picture is written in many pieces: every row must land in its place, bottom-up.
 TEST_F(DibBitmapFile, LargeBitmapKeepsEveryRowInPlace) {
     const int width = 1001, height = 300;
@@ -224,7 +224,8 @@ TEST_F(DibBitmapFile, LargeBitmapKeepsEveryRowInPlace) {
     ASSERT_EQ(image.size(), QSize(width, height));
     for (int y = 0; y < height; ++y)
         for (int x : {0, width / 2, width - 1})
-            ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, QRgb(y % 256 << 16 | y / 256 * 100 << 8 | (255 - y % 256)))
+            ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF,
+                      QRgb(y % 256 << 16 | y / 256 * 100 << 8 | (255 - y % 256)))
                 << x << "," << y;
 }
 TEST(DibBitmapPacked, HeaderThenBottomUpRowsOfBlueGreenRed) {
