@@ -2,7 +2,7 @@
 
 #include "html/text_file.h"
 #include "platform/code_page.h"
-#include "platform/program_dir.h"
+#include "platform/program_writes.h"
 #include "platform/user_dirs.h"
 #include "raster/named_destination.h"
 
@@ -173,12 +173,7 @@ bool writeOutline(const std::string& path, const Object& outlines, Catalog& cata
 } // namespace
 
 std::string outlineFilePath() {
-    const std::string programDir = programDirectory();
-    if (access(programDir.c_str(), W_OK) == 0)
-        return programDir + "outlines.txt";
-    const std::string cache = userCacheDirectory();
-    makeDirectories(cache, 0700);
-    return cache + "/outlines.txt";
+    return writtenProgramFile("outlines.txt", userCacheDirectory());
 }
 
 std::string outlineTitleText(const GooString& title) {
@@ -220,7 +215,7 @@ int WriteOutlineFile(PDFDoc& document, char* buffer, int size) {
         return 0;
 
     const std::string path = outlineFilePath();
-    if (path.size() >= static_cast<std::size_t>(size)) {
+    if (path.empty() || path.size() >= static_cast<std::size_t>(size)) {
         buffer[0] = '\0';
         return 0;
     }

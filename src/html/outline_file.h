@@ -19,6 +19,7 @@ inline constexpr int kMaxOutlineItems = 100000;
 
 // "outlines.txt" in the program folder when the program may write there; otherwise (an installed
 // program in a folder its users cannot write) in the user's cache folder, which is made when missing.
+// Empty when neither can be written.
 std::string outlineFilePath();
 
 // A title as the outline file stores it: text with a UTF-16 byte-order mark and PDFDocEncoding text

@@ -26,7 +26,7 @@ PictureFiles PictureFilesOf(const std::string& htmlPath) {
 }
 
 std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quality, bool grayscale) {
-    std::vector<std::string> words{programFile("jpeg"), "-outfile", files.picture};
+    std::vector<std::string> words{helperProgramFile("jpeg"), "-outfile", files.picture};
     if (grayscale)
         words.push_back("-grayscale");
     if (quality > 0 && quality <= 100) {

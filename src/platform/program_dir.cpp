@@ -35,20 +35,56 @@ std::string moduleFileName() {
     return ec ? std::string() : exe.string();
 }
 
+// The installation folder a module folder belongs to, when it is one of the folders an installation
+// puts modules in; empty otherwise.
+std::string installPrefixOf(std::string moduleDirectory) {
+    while (moduleDirectory.size() > 1 && moduleDirectory.back() == '/')
+        moduleDirectory.pop_back();
+    for (const std::string moduleFolder : {QUILLON_INSTALL_BINDIR, QUILLON_INSTALL_LIBDIR}) {
+        const std::string suffix = "/" + moduleFolder;
+        if (moduleDirectory.size() > suffix.size() && moduleDirectory.ends_with(suffix))
+            return moduleDirectory.substr(0, moduleDirectory.size() - suffix.size() + 1);
+    }
+    return {};
+}
+
+// Asking the system for the module's file again for every file beside the program (config.ini is
+// read for every glyph) would cost more than the reading itself; the module does not move.
+const ProgramLayout& moduleLayout() {
+    static const ProgramLayout layout = [] {
+        const PathParts parts = splitPath(moduleFileName());
+        return programLayoutOf(parts.drive + parts.dir);
+    }();
+    return layout;
+}
+
 } // namespace
+
+ProgramLayout programLayoutOf(const std::string& moduleDirectory) {
+    if (const std::string prefix = installPrefixOf(moduleDirectory); !prefix.empty()) {
+        const std::string data = prefix + QUILLON_INSTALL_DATADIR "/quillon/";
+        std::error_code ec;
+        if (std::filesystem::is_directory(data, ec))
+            return {data, prefix + QUILLON_INSTALL_LIBEXECDIR "/quillon/"};
+    }
+    const std::string folder = withTrailingSlash(moduleDirectory);
+    return {folder, folder};
+}
 
 std::string programDirectory() {
     if (const char* home = std::getenv("QUILLON_HOME"); home && *home)
         return withTrailingSlash(home);
-    // The module stays where it was loaded from; asking the system again for every file beside
-    // the program (config.ini is read for every glyph) would cost more than the reading itself.
-    static const std::string module = moduleFileName();
-    const PathParts parts = splitPath(module);
-    return withTrailingSlash(parts.drive + parts.dir);
+    return moduleLayout().dataDirectory;
 }
 
 std::string programFile(const std::string& name) {
     return programDirectory() + name;
+}
+
+std::string helperProgramFile(const std::string& name) {
+    if (const char* home = std::getenv("QUILLON_HOME"); home && *home)
+        return withTrailingSlash(home) + name;
+    return moduleLayout().helperDirectory + name;
 }
 
 } // namespace quillon

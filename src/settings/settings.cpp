@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "platform/ini_file.h"
-#include "platform/program_dir.h"
+#include "platform/program_writes.h"
 #include "platform/secret.h"
 #include "platform/user_dirs.h"
 
@@ -45,7 +45,11 @@ void WriteProfileString(std::string_view section, std::string_view key, std::str
 }
 
 std::string configIniPath() {
-    return programFile("config.ini");
+    return editedProgramFileToRead("config.ini", userConfigDirectory());
+}
+
+std::string configIniPathToWrite() {
+    return editedProgramFileToWrite("config.ini", userConfigDirectory());
 }
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
@@ -75,8 +79,8 @@ int read(const IntKey& key) {
 void write(const IntKey& key, int value) {
     if (key.store == Store::Profile)
         WriteProfileInt(key.section, key.key, value);
-    else
-        WritePrivateProfileString(key.section, key.key, std::to_string(value), configIniPath());
+    else if (const std::string path = configIniPathToWrite(); !path.empty())
+        WritePrivateProfileString(key.section, key.key, std::to_string(value), path);
 }
 
 bool read(const FlagKey& key) {

@@ -21,8 +21,12 @@ std::string GetProfileString(std::string_view section, std::string_view key,
 void WriteProfileInt(std::string_view section, std::string_view key, int value);
 void WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
 
-// config.ini beside the program; its path is built anew on every use.
+// config.ini beside the program, or the user's copy of it when the program folder is read-only (an
+// installed program); the path is built anew on every use.
 std::string configIniPath();
+// Where a change of config.ini goes: the same file, or in a read-only program folder the user's copy,
+// made from the program's file before its first change. Empty when it cannot be written.
+std::string configIniPathToWrite();
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          const std::string& path);
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
