@@ -37,7 +37,7 @@ int toInt(const std::string& text) {
 } // namespace
 
 const char* const kUsageText =
-    "Usage: Quillon [Option] <PDF File> [<HTM File>]\r\n"
+    "Usage: quillon [Option] <PDF File> [<HTM File>]\r\n"
     "-f <page number> : First page to be converted\r\n"
     "-l <page number> : Last page to be converted\r\n"
     "-z <zoom ratio>  : Set zoom ratio when conversion, the range is from 50 to 200\r\n"
@@ -56,10 +56,24 @@ const char* const kUsageText =
     "-h or -?         : Print usage information\r\n"
     "\r\n"
     "For example: \r\n"
-    "       Quillon -q -f 5 -l 8 -i c:\\a.pdf -o c:\\a.htm\r\n"
-    "       Quillon -q -m -r -i \"c:\\a.pdf\" -o \"c:\\a.htm\"\r\n"
-    "       Quillon -q -m -r -c -d -i c:\\a.pdf -o c:\\a.htm\r\n"
-    "       Quillon -q -m -r -u kivo -w tabmy -i c:\\a.pdf -o c:\\a.htm\r\n";
+    "       quillon -q -f 5 -l 8 -i /home/anna/a.pdf -o /home/anna/a.htm\r\n"
+    "       quillon -q -m -r -i \"/home/anna/my files/a.pdf\" -o \"/home/anna/my site/a.htm\"\r\n"
+    "       quillon -q -m -r -c -d -i /home/anna/a.pdf -o /home/anna/a.htm\r\n"
+    "       quillon -q -m -r -u kivo -w tabmy -i /home/anna/a.pdf -o /home/anna/a.htm\r\n";
+
+bool asksForVersion(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--")
+            return false;
+        if (argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+std::string versionText() {
+    return "Quillon " QUILLON_VERSION "\nPoppler " QUILLON_ENGINE_VERSION "\n";
+}
 
 const std::vector<CommandLineOption>& CommandLineOptions() {
     static const std::vector<CommandLineOption> options = {

@@ -48,6 +48,13 @@ const std::vector<CommandLineOption>& CommandLineOptions();
 // The usage text: 23 lines, each ended by CR LF.
 extern const char* const kUsageText;
 
+// True when "--version" comes before any "--": the program then prints versionText() and ends
+// with exit code 0, before anything else (no window, no settings).
+bool asksForVersion(const std::vector<std::string>& arguments);
+
+// "Quillon 1.6" and the version of the PDF engine it was built with, one a line.
+std::string versionText();
+
 struct ParsedCommandLine {
     CommandLineValues values;
     bool ok = true; // false when an option lacked its value or an integer was malformed

@@ -18,9 +18,25 @@ TEST(CommandLine, UsageTextHasItsTwentyThreeLines) {
     for (std::size_t pos = 0; (pos = usage.find("\r\n", pos)) != std::string::npos; pos += 2)
         ++lines;
     EXPECT_EQ(lines, 23u);
-    EXPECT_TRUE(usage.ends_with("-o c:\\a.htm\r\n"));
-    EXPECT_NE(usage.find("\r\n\r\nFor example: \r\n       Quillon -q -f 5"), std::string::npos);
+    EXPECT_TRUE(usage.ends_with("-o /home/anna/a.htm\r\n"));
+    EXPECT_NE(usage.find("\r\n\r\nFor example: \r\n       quillon -q -f 5"), std::string::npos);
     EXPECT_EQ(CommandLineOptions().size(), 17u);
+}
+
+TEST(CommandLine, VersionIsAskedForBeforeTheEndOfOptions) {
+    const std::pair<Args, bool> cases[] = {
+        {{"--version"}, true},
+        {{"-q", "-m", "--version", "-i", "a.pdf"}, true},
+        {{"--", "--version"}, false},
+        {{"-i", "--version"}, true}, // never a file name: no file is converted either way
+        {{"-version"}, false},
+        {{"--Version"}, false},
+        {{}, false},
+    };
+    for (const auto& [args, expected] : cases)
+        EXPECT_EQ(asksForVersion(args), expected) << (args.empty() ? "" : args.back());
+    EXPECT_TRUE(versionText().starts_with("Quillon 1.6\nPoppler 22.12"));
+    EXPECT_TRUE(versionText().ends_with("\n"));
 }
 
 TEST(CommandLine, ParsesOptionsLeftToRight) {
