@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quillon {
 
@@ -61,6 +62,30 @@ constexpr std::string_view kZoomScript = "<script language=\"javascript\">\n"
                                          "\t\t\tif(currentZoom != undefined)\n"
                                          "\t\t\t\tdocument.body.style.zoom=currentZoom/100;\n"
                                          "\t\t\t</script>\n";
+
+// Frames of pages opened from disk are foreign to each other: the browser refuses the zoom script's
+// read of the navigation bar, and a frame cannot see which page another one shows. Messages still
+// pass between them, so a framed page tells its sibling frames which page file it is (at once, and
+// whenever one asks) and takes the zoom the navigation bar sends back. Only sibling frames are
+// heard, and only a number within sensible bounds becomes the zoom.
+constexpr std::string_view kFrameMessageScript =
+    "<script>\n"
+    "(function () {\n"
+    "\tif (parent === window) return;\n"
+    "\tvar number = /pg_(\\d+)\\.htm$/i.exec(location.pathname), shown = { quillonShown: number ? "
+    "parseInt(number[1], 10) : 0 };\n"
+    "\twindow.addEventListener(\"message\", function (event) {\n"
+    "\t\tvar data = event.data, zoom = data && data.quillonZoom;\n"
+    "\t\tif (!data || !event.source || event.source === window || event.source.parent !== parent) return;\n"
+    "\t\tif (data.quillonAsk === \"shown\") event.source.postMessage(shown, \"*\");\n"
+    "\t\telse if (typeof zoom === \"number\" && zoom >= 10 && zoom <= 1000) document.body.style.zoom = zoom "
+    "/ "
+    "100;\n"
+    "\t});\n"
+    "\tfor (var i = 0; i < parent.frames.length; i++) if (parent.frames[i] !== window) "
+    "parent.frames[i].postMessage(shown, \"*\");\n"
+    "})();\n"
+    "</script>\n";
 
 void freeElement(PageElement* element) {
     switch (element->kind) {
@@ -114,54 +139,90 @@ int leadingInteger(std::string_view text) {
     return int(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+// The name of a page's file without extension, and in one page the name of the place where it begins.
+std::string pageAnchor(int page) {
+    return format("pg_%04d", page);
+}
+
 std::string withoutAll(std::string text, std::string_view what) {
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at))
         text.erase(at, what.size());
     return text;
 }
 
-// The address an area leads to: a page of this site for a go-to link, the bare address for a URI,
-// anything else as the link names it. None for an address that would run script.
-std::optional<std::string> areaTarget(std::string_view target, const std::string& pageExtension) {
+// Where a link leads: a page of this site for a go-to link (in one page, the place where that page
+// begins), the bare address for a URI, anything else as the link names it. None for an address that
+// would run script.
+std::optional<std::string> linkTarget(std::string_view target, const std::string& pageExtension) {
     std::string href;
-    if (target.starts_with("actionGoTo:"))
-        href =
-            format("pg_%04d", leadingInteger(withoutAll(std::string(target), "actionGoTo:"))) + pageExtension;
-    else if (target.starts_with("actionURI:"))
+    if (target.starts_with("actionGoTo:")) {
+        const int page = leadingInteger(withoutAll(std::string(target), "actionGoTo:"));
+        href = g_bOneHtmlPage ? "#" + pageAnchor(page) : pageAnchor(page) + pageExtension;
+    } else if (target.starts_with("actionURI:")) {
         href = withoutAll(std::string(target), "actionURI:");
-    else
+    } else {
         href = target;
+    }
     if (isScriptUri(href))
         return std::nullopt;
     return href;
 }
 
-std::string pictureBlock(const PageObject& page, const PageLinkList* links, const std::string& htmlPath,
+// A link of the page as it is written: its escaped address and its rectangle on the page.
+struct WrittenLink {
+    std::string href;
+    const PageLink* link;
+};
+
+std::vector<WrittenLink> writtenLinks(const PageLinkList* links, const std::string& htmlPath) {
+    std::vector<WrittenLink> written;
+    if (!links || !links->links)
+        return written;
+    const std::string pageExtension = utf8ToCodePage(splitPath(htmlPath).ext);
+    for (std::int32_t i = 0; i < links->count; ++i) {
+        const PageLink& link = links->links[i];
+        if (const auto href = linkTarget(link.target ? link.target : "", pageExtension))
+            written.push_back({escapeHtmlAttribute(*href), &link});
+    }
+    return written;
+}
+
+std::string pictureBlock(const PageObject& page, const std::vector<WrittenLink>& links,
                          const std::string& picturePath) {
     const PathParts picture = splitPath(picturePath);
     const std::string source = pageAttribute(picture.name + picture.ext);
-    const std::string pageExtension = utf8ToCodePage(splitPath(htmlPath).ext);
-
-    std::string areas;
-    if (links && links->links && !g_bOneHtmlPage) {
-        for (std::int32_t i = 0; i < links->count; ++i) {
-            const PageLink& link = links->links[i];
-            const auto href = areaTarget(link.target ? link.target : "", pageExtension);
-            if (!href)
-                continue;
-            areas += "<area href=\"" + escapeHtmlAttribute(*href) + "\" shape=\"rect\" coords=\"" +
-                     format("%d,%lld,%d,%lld", link.left, (long long)link.top + g_pageTop, link.right,
-                            (long long)link.bottom + g_pageTop) +
-                     "\">\n";
-        }
-    }
-    if (areas.empty())
+    if (links.empty() || g_bOneHtmlPage)
         return format("<div style=\"position:absolute;top:%d;left:0\"><img width=\"%d\" height=\"%d\" src=\"",
                       g_pageTop, page.width, page.height) +
                source + "\"></div>\n";
+    std::string areas;
+    for (const WrittenLink& written : links) {
+        const PageLink& link = *written.link;
+        areas += "<area href=\"" + written.href + "\" shape=\"rect\" coords=\"" +
+                 format("%d,%lld,%d,%lld", link.left, (long long)link.top + g_pageTop, link.right,
+                        (long long)link.bottom + g_pageTop) +
+                 "\">\n";
+    }
     return format("<div style=\"position:absolute;top:%d;left:0\"><map name=\"FPMap0\">\n", g_pageTop) +
            areas + "</map>\n" + format("<img width=\"%d\" height=\"%d\" src=\"", page.width, page.height) +
            source + "\" usemap=\"#FPMap0\"></div>\n";
+}
+
+// The text lies above the picture and would take every click on a link's words, the place people
+// click: each link gets an anchor of its size above the text. The text elsewhere stays selectable.
+std::string linkAnchors(const std::vector<WrittenLink>& links) {
+    std::string out;
+    for (const WrittenLink& written : links) {
+        const PageLink& link = *written.link;
+        if (link.right <= link.left || link.bottom <= link.top)
+            continue;
+        out += "<a href=\"" + written.href + "\" style=\"" +
+               format("position:absolute;top:%lld;left:%d;width:%lldpx;height:%lldpx",
+                      (long long)link.top + g_pageTop, link.left, (long long)link.right - link.left,
+                      (long long)link.bottom - link.top) +
+               "\"></a>\n";
+    }
+    return out;
 }
 
 } // namespace
@@ -189,14 +250,22 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
         "-->\n</style>\n</head>\n<body vlink=\"#FFFFFF\" link=\"#FFFFFF\" bgcolor=\"#%02x%02x%02x\">\n",
         background & 0xFF, background >> 8 & 0xFF, background >> 16 & 0xFF);
     html += kScrollScript;
+    // In one page, links to a page lead to the place where it begins.
+    if (g_bOneHtmlPage)
+        html += format("<a id=\"%s\" style=\"position:absolute;top:%d;left:0\"></a>\n",
+                       pageAnchor(page.pageNumber).c_str(), g_pageTop);
+    const std::vector<WrittenLink> written = writtenLinks(links, htmlPath);
     if (!g_bOneHtmlPage || !settings::read(settings::RemovePics))
-        html += pictureBlock(page, links, htmlPath, picturePath);
+        html += pictureBlock(page, written, picturePath);
     html += TextBlocks(page, g_pageTop, settings::read(settings::CheckSpaces),
                        settings::read(settings::CharSpaces), fitWidths);
+    html += linkAnchors(written);
     if (fitWidths)
         html += FitScript();
-    if (!g_bOneHtmlPage)
+    if (!g_bOneHtmlPage) {
         html += kZoomScript;
+        html += kFrameMessageScript;
+    }
     html += "</body>\n</html>";
 
     if (g_bOneHtmlPage) {

@@ -1,5 +1,6 @@
 // The page writer: one recorded page as an HTML page with its background picture at the top left,
-// the links as an image map over the picture and the horizontal text as positioned runs on top.
+// the links as an image map over the picture, the horizontal text as positioned runs on top and the
+// links again as anchors above the text, so that a click on a link's words follows it.
 #pragma once
 
 #include "quillon/quillon.h"

@@ -34,6 +34,11 @@ void WriteFramesetIndex(const std::string& outputFolder, const std::string& titl
                        "var firstpage = 1;\n"
                        "var lastpage = " +
                        std::to_string(pageFiles) + ";\n";
+    // Frames of a site opened from disk cannot read these variables; they ask for them by message.
+    text +=
+        "window.addEventListener(\"message\", function (event) { if (event.source && event.data && "
+        "event.data.quillonAsk === \"range\") event.source.postMessage({ quillonRange: [firstpage, lastpage] "
+        "}, \"*\"); });\n";
     text += "</script></head>\n"
             "<frameset rows=\"30,*\" framespacing=\"1\" border=\"0\" frameborder=\"0\">\n"
             "    <frame name=\"ltop\" scrolling=\"no\" target=\"lbottom\" src=\"pg_nav.htm\">\n"

@@ -54,6 +54,21 @@ const std::string kEnd =
     lines({"<script language=\"javascript\">", "\t\t\tvar currentZoom = parent.ltop.currentZoom;",
            "\t\t\tif(currentZoom != undefined)", "\t\t\t\tdocument.body.style.zoom=currentZoom/100;",
            "\t\t\t</script>"}) +
+    lines(
+        {"<script>", "(function () {", "\tif (parent === window) return;",
+         "\tvar number = /pg_(\\d+)\\.htm$/i.exec(location.pathname), shown = { quillonShown: number ? "
+         "parseInt(number[1], 10) : 0 };",
+         "\twindow.addEventListener(\"message\", function (event) {",
+         "\t\tvar data = event.data, zoom = data && data.quillonZoom;",
+         "\t\tif (!data || !event.source || event.source === window || event.source.parent !== parent) "
+         "return;",
+         "\t\tif (data.quillonAsk === \"shown\") event.source.postMessage(shown, \"*\");",
+         "\t\telse if (typeof zoom === \"number\" && zoom >= 10 && zoom <= 1000) document.body.style.zoom = "
+         "zoom / 100;",
+         "\t});",
+         "\tfor (var i = 0; i < parent.frames.length; i++) if (parent.frames[i] !== window) "
+         "parent.frames[i].postMessage(shown, \"*\");",
+         "})();", "</script>"}) +
     "</body>\r\n</html>";
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -189,7 +204,16 @@ TEST_F(PageHtmlTest, PictureBlockWithImageMap) {
         "<area href=\"\" shape=\"rect\" coords=\"9,9,9,9\">\r\n"
         "</map>\r\n"
         "<img width=\"200\" height=\"100\" src=\"pg_0003.jpg\" usemap=\"#FPMap0\"></div>\r\n";
-    EXPECT_EQ(html, head("pg_0003") + bodyStart("ffffff") + block + kEnd);
+    // The text would cover the map where a link's words are: each link with an area also lies above it.
+    const std::string anchors =
+        "<a href=\"pg_0012.htm\" style=\"position:absolute;top:20;left:10;width:20px;height:20px\"></a>\r\n"
+        "<a href=\"http://example.org/a?b=1&amp;c=2\" "
+        "style=\"position:absolute;top:2;left:1;width:2px;height:2px\">"
+        "</a>\r\n"
+        "<a href=\"actionGoToR:report.pdf\" "
+        "style=\"position:absolute;top:6;left:5;width:2px;height:2px\"></a>\r\n"
+        "<a href=\"pg_0000.htm\" style=\"position:absolute;top:0;left:0;width:1px;height:1px\"></a>\r\n";
+    EXPECT_EQ(html, head("pg_0003") + bodyStart("ffffff") + block + anchors + kEnd);
 }
 
 TEST_F(PageHtmlTest, NoMapWithoutLinksOrInOnePageMode) {
@@ -206,11 +230,48 @@ TEST_F(PageHtmlTest, NoMapWithoutLinksOrInOnePageMode) {
     EXPECT_NE(index.find(kPlainPicture), std::string::npos);
     EXPECT_EQ(index.find("<map"), std::string::npos);
     EXPECT_EQ(index.find("currentZoom"), std::string::npos) << "the zoom script is for framed pages only";
+    EXPECT_EQ(index.find("postMessage"), std::string::npos) << "so are the messages between frames";
 
     settings::write(settings::RemovePics, true);
     std::remove(m_dir.file("index.htm").c_str());
     ASSERT_TRUE(WritePageHtml(*page, links.list(), htmlPath(), m_dir.file("pg_0003.jpg")));
     EXPECT_EQ(test::readFile(m_dir.file("index.htm")).find("<img"), std::string::npos);
+}
+
+TEST_F(PageHtmlTest, InOnePageLinksLeadToThePlaceWhereTheirPageBegins) {
+    g_bOneHtmlPage = true;
+    settings::write(settings::RemovePics, true); // the links do not need the picture
+    auto first = test::newPage(200, 100);
+    test::Links links;
+    links.add(10, 20, 30, 40, "actionGoTo:2");
+    links.add(50, 60, 70, 80, "actionURI:http://example.org/");
+    links.add(1, 2, 3, 4, "actionURI:javascript:alert(1)");
+    ASSERT_TRUE(WritePageHtml(*first, links.list(), m_dir.file("pg_0001.htm"), m_dir.file("pg_0001.jpg")));
+    g_pageTop = 110;
+    auto second = test::newPage(200, 100);
+    second->pageNumber = 2;
+    test::Links below;
+    below.add(10, 20, 30, 40, "actionGoTo:1");
+    ASSERT_TRUE(WritePageHtml(*second, below.list(), m_dir.file("pg_0002.htm"), m_dir.file("pg_0002.jpg")));
+
+    const std::string index = test::readFile(m_dir.file("index.htm"));
+    const auto split = index.find("</html><html>");
+    ASSERT_NE(split, std::string::npos);
+    const std::string page1 = index.substr(0, split);
+    const std::string page2 = index.substr(split);
+    EXPECT_NE(page1.find("<a id=\"pg_0001\" style=\"position:absolute;top:0;left:0\"></a>\r\n"),
+              std::string::npos);
+    EXPECT_NE(
+        page1.find("<a href=\"#pg_0002\" style=\"position:absolute;top:20;left:10;width:20px;height:20px\">"),
+        std::string::npos);
+    EXPECT_NE(page1.find("<a href=\"http://example.org/\" style=\"position:absolute;top:60;left:50;"),
+              std::string::npos);
+    EXPECT_EQ(index.find("javascript:"), std::string::npos);
+    EXPECT_NE(page2.find("<a id=\"pg_0002\" style=\"position:absolute;top:110;left:0\"></a>\r\n"),
+              std::string::npos);
+    EXPECT_NE(page2.find("<a href=\"#pg_0001\" style=\"position:absolute;top:130;left:10;"),
+              std::string::npos);
+    EXPECT_EQ(index.find("<map"), std::string::npos);
 }
 
 TEST_F(PageHtmlTest, OnePageModeAppendsPagesAndKeepsClassNumbers) {
@@ -640,7 +701,7 @@ TEST_F(PageHtmlTest, OutsideTextCannotBecomeMarkup) {
 
     for (const char* injected : {"<script>alert", "</style><", "javascript:", "JaVa", "VBScript:", "data:"})
         EXPECT_EQ(html.find(injected), std::string::npos) << injected;
-    EXPECT_EQ(occurrences(html, "<script"), 4u) << "only the page's own scripts";
+    EXPECT_EQ(occurrences(html, "<script"), 5u) << "only the page's own scripts";
     EXPECT_NE(html.find("a&lt;script&gt;alert(1)&lt;/script&gt;&quot;\\"), std::string::npos);
     EXPECT_NE(html.find("font-family:\\3c \\2f style\\3e \\3c script\\3e alert\\28 2\\29 \\3c \\2f "
                         "script\\3e ,sans-serif;"),

@@ -20,6 +20,10 @@ std::string frameset(const std::string& title, const std::string& head, const st
            "var lastpage = " +
            lastpage +
            ";\r\n"
+           "window.addEventListener(\"message\", function (event) { if (event.source && event.data && "
+           "event.data.quillonAsk === \"range\") event.source.postMessage({ quillonRange: [firstpage, "
+           "lastpage] }, "
+           "\"*\"); });\r\n"
            "</script></head>\r\n"
            "<frameset rows=\"30,*\" framespacing=\"1\" border=\"0\" frameborder=\"0\">\r\n"
            "    <frame name=\"ltop\" scrolling=\"no\" target=\"lbottom\" src=\"pg_nav.htm\">\r\n"
