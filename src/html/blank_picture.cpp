@@ -1,6 +1,7 @@
 #include "html/blank_picture.h"
 
-#include <cstdio>
+#include "platform/safe_files.h"
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -48,14 +49,7 @@ bool WriteKeptBlankPicture(const BlankPictureKey& key, const std::string& path) 
     std::lock_guard lock(picture.lock);
     if (picture.jpeg.empty() || !(picture.key == key))
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(picture.jpeg.data(), static_cast<std::streamsize>(picture.jpeg.size()));
-    out.close();
-    if (!out) {
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    return replaceFileWith(path, picture.jpeg);
 }
 
 void KeepBlankPicture(const BlankPictureKey& key, const std::string& path) {

@@ -1,7 +1,7 @@
 #include "html/bmp_file.h"
 
-#include "html/text_file.h"
 #include "platform/global_memory.h"
+#include "platform/safe_files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -91,10 +91,12 @@ int WritePackedBitmap(GlobalMemory& bitmap, const std::string& path) {
     putLittleEndian(fileHeader + 2, std::uint32_t(14 + length), 4);
     // Bytes 6 to 9 are reserved and stay 0.
     putLittleEndian(fileHeader + 10, std::uint32_t(14 + header.size + table), 4);
-    if (UniqueFile file{std::fopen(path.c_str(), "wb")}) {
-        // Write errors are not reported: the file's absence or size tells.
-        if (std::fwrite(fileHeader, 1, sizeof fileHeader, file.get()) == sizeof fileHeader)
-            std::fwrite(bytes, 1, std::size_t(length), file.get());
+    ReplacementFile file(path);
+    if (file.file()) {
+        // Write errors are not reported: the file's absence tells.
+        if (std::fwrite(fileHeader, 1, sizeof fileHeader, file.file()) == sizeof fileHeader)
+            std::fwrite(bytes, 1, std::size_t(length), file.file());
+        file.commit();
     }
     GlobalUnlock(&bitmap);
     return 1;

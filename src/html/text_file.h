@@ -16,7 +16,8 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 enum class TextFileMode { Replace, Append };
 
-// Writes text to path, each '\n' as "\r\n". False when the file cannot be opened or written.
+// Writes text to path, each '\n' as "\r\n". A link planted at path is never written through (see
+// safe_files.h). False when the file cannot be opened or written.
 bool writeTextFile(const std::string& path, std::string_view text, TextFileMode mode);
 
 // folder + "/" + name, with the separator only when folder does not already end in one.

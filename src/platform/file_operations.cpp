@@ -1,5 +1,6 @@
 #include "platform/file_operations.h"
 
+#include "platform/safe_files.h"
 #include "platform/user_dirs.h"
 
 #include <fcntl.h>
@@ -110,8 +111,7 @@ int copyMatchingFiles(const std::string& sourceFolder, const std::vector<std::st
             continue;
         if (fs::equivalent(it->path(), target, fileError))
             continue;
-        fileError.clear();
-        if (fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, fileError))
+        if (copyFileReplacing(it->path().string(), target.string()))
             ++copied;
     }
     return copied;

@@ -6,10 +6,11 @@
 #include "surface/dib_format.h"
 #include "surface/pixel_store.h"
 
+#include "platform/safe_files.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 
 namespace quillon {
@@ -214,10 +215,6 @@ int DibBitmap::DrawTransparent(DeviceContext& target, ColorRef keyColor, const R
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 void putLE16(std::uint8_t* at, std::uint32_t v) {
     at[0] = std::uint8_t(v);
     at[1] = std::uint8_t(v >> 8);
@@ -244,7 +241,9 @@ bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_
     if (pixelSize == 0)
         return false;
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    // Written under a new name and renamed into place: a link planted at path is replaced, not followed.
+    ReplacementFile replacement(path);
+    std::FILE* file = replacement.file();
     if (!file)
         return false;
     std::uint8_t fileHead[14];
@@ -253,9 +252,9 @@ bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_
     putLE16(fileHead + 6, 0);
     putLE16(fileHead + 8, 0);
     putLE32(fileHead + 10, 54 + colorTable);
-    if (std::fwrite(fileHead, 1, sizeof fileHead, file.get()) != sizeof fileHead)
+    if (std::fwrite(fileHead, 1, sizeof fileHead, file) != sizeof fileHead)
         return false;
-    if (std::fwrite(fileHeader.data(), 1, sizeof(BitmapInfoHeader) + colorTable, file.get()) !=
+    if (std::fwrite(fileHeader.data(), 1, sizeof(BitmapInfoHeader) + colorTable, file) !=
         sizeof(BitmapInfoHeader) + colorTable)
         return false;
 
@@ -277,10 +276,10 @@ bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_
             converter.Convert(in, width, piece.data() + std::size_t(i) * rowSize);
         }
         const std::size_t bytes = std::size_t(rows) * rowSize;
-        if (std::fwrite(piece.data(), 1, bytes, file.get()) != bytes)
+        if (std::fwrite(piece.data(), 1, bytes, file) != bytes)
             return false;
     }
-    return std::fclose(file.release()) == 0;
+    return replacement.commit();
 }
 
 int DibBitmap::SaveAs(const char* name, int bitsPerPixel) {
