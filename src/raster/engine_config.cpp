@@ -1,9 +1,10 @@
 #include "raster/engine_config.h"
 
 #include "platform/program_dir.h"
+#include "platform/safe_files.h"
+#include "platform/user_dirs.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 namespace quillon {
@@ -53,18 +54,10 @@ std::optional<bool> parseYesNo(const std::string& token) {
     return std::nullopt;
 }
 
-std::string absolute(const std::string& path) {
-    std::error_code ec;
-    const auto result = std::filesystem::absolute(path, ec);
-    return ec ? path : result.string();
-}
-
-// The folder of the module path as the configuration search cuts it: before the last '/'.
-std::string moduleFolder() {
-    std::string dir = programDirectory();
-    if (!dir.empty() && dir.back() == '/')
-        dir.pop_back();
-    return dir;
+// A CMap or ToUnicode name comes from the PDF: it may name a file only inside the folder it is
+// looked for in.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 } // namespace
@@ -101,14 +94,23 @@ EngineConfig::EngineConfig() {
 }
 
 bool EngineConfig::load(const std::string& fileName) {
-    const char* home = std::getenv("HOME");
-    const std::string candidates[] = {
-        fileName,
-        absolute(std::string(home ? home : ".") + "/pdfrc"),
-        absolute(moduleFolder() + "/pdfrc"),
-    };
+    // Only where the user's and the program's configuration live: never the current folder or the
+    // temporary folder, where anyone may plant a file (or a FIFO that would hang the open).
+    std::vector<std::string> candidates;
+    if (fileName.starts_with('/')) {
+        candidates.push_back(fileName);
+    } else {
+        const std::string programDir = programDirectory();
+        candidates.push_back(userConfigDirectory() + "/" + fileName);
+        candidates.push_back(programDir + fileName);
+        candidates.push_back(programDir + "Resource/" + fileName);
+        candidates.push_back(programDir + "Resource/CMap/" + fileName);
+    }
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        candidates.push_back(std::string(home) + "/pdfrc");
+    candidates.push_back(programDirectory() + "pdfrc");
     for (const auto& candidate : candidates) {
-        if (auto file = openResourceFile(candidate, "r")) {
+        if (FilePtr file{openRegularFileForReading(candidate)}) {
             readFile(file.get());
             return true;
         }
@@ -167,7 +169,7 @@ void EngineConfig::parseLine(const std::string& line) {
 }
 
 void EngineConfig::readNameToUnicode(const std::string& fileName) {
-    FilePtr file = openResourceFile(fileName, "r");
+    FilePtr file = openResourceFile(fileName);
     if (!file)
         return;
     char buffer[kNameToUnicodeLine + 1];
@@ -195,16 +197,20 @@ const DisplayFontEntry* EngineConfig::displayCidFont(const std::string& collecti
 
 FilePtr EngineConfig::openCMapFile(const std::string& collection, const std::string& cMapName) const {
     const auto [first, last] = m_cMapDirs.equal_range(collection);
+    if (!isPlainFileName(cMapName))
+        return nullptr;
     for (auto it = first; it != last; ++it) {
-        if (auto file = openResourceFile(it->second + "/" + cMapName, "r"))
+        if (auto file = openResourceFile(it->second + "/" + cMapName))
             return file;
     }
     return nullptr;
 }
 
 FilePtr EngineConfig::openToUnicodeFile(const std::string& name) const {
+    if (!isPlainFileName(name))
+        return nullptr;
     for (const auto& dir : m_toUnicodeDirs) {
-        if (auto file = openResourceFile(dir + "/" + name, "r"))
+        if (auto file = openResourceFile(dir + "/" + name))
             return file;
     }
     return nullptr;
@@ -212,12 +218,12 @@ FilePtr EngineConfig::openToUnicodeFile(const std::string& name) const {
 
 FilePtr EngineConfig::openCidToUnicodeFile(const std::string& collection) const {
     const auto it = m_cidToUnicode.find(collection);
-    return it == m_cidToUnicode.end() ? nullptr : openResourceFile(it->second, "r");
+    return it == m_cidToUnicode.end() ? nullptr : openResourceFile(it->second);
 }
 
 FilePtr EngineConfig::openUnicodeMapFile(const std::string& encoding) const {
     const auto it = m_unicodeMaps.find(encoding);
-    return it == m_unicodeMaps.end() ? nullptr : openResourceFile(it->second, "r");
+    return it == m_unicodeMaps.end() ? nullptr : openResourceFile(it->second);
 }
 
 bool EngineConfig::isResidentUnicodeMap(const std::string& encoding) const {

@@ -25,8 +25,10 @@ class EngineConfig {
     // The built-in state: X display fonts for the fourteen standard fonts, the resident Unicode maps.
     EngineConfig();
 
-    // Reads the first configuration file that opens: the given name, $HOME/pdfrc, the program folder's pdfrc.
-    // False when none opened; the built-in state then stays as it is.
+    // Reads the first configuration file that opens: the given name in the user's configuration
+    // folder, then beside the program (the program folder, its Resource/ and Resource/CMap/), then
+    // $HOME/pdfrc, then the program folder's pdfrc; an absolute name is taken as it is. Only
+    // regular files are read. False when none opened; the built-in state then stays as it is.
     bool load(const std::string& fileName);
 
     // Handles one line of a configuration file; bad and unknown lines are ignored.
@@ -36,7 +38,8 @@ class EngineConfig {
     const DisplayFontEntry* displayCidFont(const std::string& collection) const;
     const std::map<std::string, DisplayFontEntry>& displayFonts() const { return m_displayFonts; }
 
-    // Look-ups of the files the configuration names, each through openResourceFile.
+    // Look-ups of the files the configuration names, each through openResourceFile. CMap and
+    // ToUnicode names holding a '/' are refused: they come from documents.
     FilePtr openCMapFile(const std::string& collection, const std::string& cMapName) const;
     FilePtr openToUnicodeFile(const std::string& name) const;
     FilePtr openCidToUnicodeFile(const std::string& collection) const;

@@ -2,35 +2,11 @@
 
 #include "platform/path_split.h"
 #include "platform/program_dir.h"
-
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include "platform/safe_files.h"
 
 namespace quillon {
 
-namespace {
-
-// Resource files are regular files; fopen would happily "open" a folder of the same name.
-FilePtr openRegularFile(const std::string& path, const char* mode) {
-    FilePtr file(std::fopen(path.c_str(), mode));
-    struct stat st {};
-    if (file && (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)))
-        file.reset();
-    return file;
-}
-
-std::string temporaryDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = tmp && *tmp ? tmp : "/tmp";
-    if (dir.back() != '/')
-        dir += '/';
-    return dir;
-}
-
-} // namespace
-
-FilePtr openResourceFile(const std::string& name, const char* mode) {
+FilePtr openResourceFile(const std::string& name) {
     if (name.empty())
         return nullptr;
     const PathParts parts = splitPath(name);
@@ -40,10 +16,11 @@ FilePtr openResourceFile(const std::string& name, const char* mode) {
         name,
         programDir + "Resource/" + fileName,
         programDir + "Resource/CMap/" + fileName,
-        temporaryDirectory() + name,
     };
     for (const auto& candidate : candidates) {
-        if (auto file = openRegularFile(candidate, mode))
+        // Resource files are regular files: fopen would "open" a folder of the same name, and a
+        // FIFO would hang the program.
+        if (FilePtr file{openRegularFileForReading(candidate)})
             return file;
     }
     return nullptr;

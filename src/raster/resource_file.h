@@ -1,5 +1,4 @@
-// Opening the engine's resource files: the name as given, then the folders beside the program, then the temp
-// folder.
+// Opening the engine's resource files: the name as given, then the folders beside the program.
 #pragma once
 
 #include <cstdio>
@@ -13,9 +12,10 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Tries, in order: the name as given (relative to the current folder); program folder + "Resource/"
-// + the name's last component; program folder + "Resource/CMap/" + that component; the temporary
-// folder + the name as given. Null when none opens.
-FilePtr openResourceFile(const std::string& name, const char* mode);
+// Opens a regular file for reading, trying in order: the name as given (relative to the current
+// folder); program folder + "Resource/" + the name's last component; program folder +
+// "Resource/CMap/" + that component. Never the temporary folder, where anyone may plant a file.
+// Null when none opens.
+FilePtr openResourceFile(const std::string& name);
 
 } // namespace quillon

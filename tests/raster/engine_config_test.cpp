@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -52,17 +53,15 @@ TEST_F(EngineConfigTest, ResourceFilesFallBackInOrder) {
     writeFile(programFile("Resource/name.txt"), "resource\n");
     writeFile(programFile("Resource/CMap/name.txt"), "cmap\n");
     writeFile(tmpFile("sub/name.txt"), "temp\n");
-    EXPECT_EQ(contentOf(openResourceFile("sub/name.txt", "r")), "as given\n");
+    EXPECT_EQ(contentOf(openResourceFile("sub/name.txt")), "as given\n");
     std::filesystem::remove(cwdFile("sub/name.txt"));
-    EXPECT_EQ(contentOf(openResourceFile("sub/name.txt", "r")), "resource\n");
+    EXPECT_EQ(contentOf(openResourceFile("sub/name.txt")), "resource\n");
     std::filesystem::remove(programFile("Resource/name.txt"));
-    EXPECT_EQ(contentOf(openResourceFile("sub/name.txt", "r")), "cmap\n");
+    EXPECT_EQ(contentOf(openResourceFile("sub/name.txt")), "cmap\n");
     std::filesystem::remove(programFile("Resource/CMap/name.txt"));
-    EXPECT_EQ(contentOf(openResourceFile("sub/name.txt", "r")), "temp\n");
-    std::filesystem::remove(tmpFile("sub/name.txt"));
-    EXPECT_EQ(contentOf(openResourceFile("sub/name.txt", "r")), "<none>");
+    EXPECT_EQ(contentOf(openResourceFile("sub/name.txt")), "<none>") << "never from the temporary folder";
     std::filesystem::create_directories(cwdFile("folder"));
-    EXPECT_EQ(contentOf(openResourceFile("folder", "r")), "<none>") << "a folder is not a resource file";
+    EXPECT_EQ(contentOf(openResourceFile("folder")), "<none>") << "a folder is not a resource file";
 }
 
 TEST_F(EngineConfigTest, ConfigurationFilesAreSearchedInOrder) {
@@ -81,8 +80,29 @@ TEST_F(EngineConfigTest, ConfigurationFilesAreSearchedInOrder) {
     EXPECT_EQ(encodingAfterLoad(), "HomeRc");
     writeFile(programFile("Resource/config.lst"), "textEncoding ResourceList\n");
     EXPECT_EQ(encodingAfterLoad(), "ResourceList") << "config.lst beside the program in Resource/";
-    writeFile(cwdFile("config.lst"), "textEncoding CurrentList\n");
-    EXPECT_EQ(encodingAfterLoad(), "CurrentList");
+    writeFile(programFile("config.lst"), "textEncoding ProgramList\n");
+    EXPECT_EQ(encodingAfterLoad(), "ProgramList");
+    writeFile(user.configHome() + "/quillon/config.lst", "textEncoding UserList\n");
+    EXPECT_EQ(encodingAfterLoad(), "UserList");
+}
+
+// Anyone can put files into the temporary folder and, often, the current one: a configuration
+// there is never read, and a FIFO or folder under a searched name neither hangs nor counts.
+TEST_F(EngineConfigTest, PlantedConfigurationsAreIgnored) {
+    writeFile(cwdFile("config.lst"), "textEncoding Current\n");
+    writeFile(tmpFile("config.lst"), "textEncoding Temporary\n");
+    writeFile(tmpFile("pdfrc"), "textEncoding Temporary\n");
+    EngineConfig planted;
+    EXPECT_FALSE(planted.load("config.lst"));
+    EXPECT_EQ(planted.textEncoding(), "Latin1");
+
+    std::filesystem::create_directories(user.configHome() + "/quillon");
+    ASSERT_EQ(::mkfifo((user.configHome() + "/quillon/config.lst").c_str(), 0600), 0);
+    std::filesystem::create_directories(programFile("config.lst"));
+    writeFile(homeFile("pdfrc"), "textEncoding HomeRc\n");
+    EngineConfig config;
+    EXPECT_TRUE(config.load("config.lst")) << "must return at once, past the FIFO and the folder";
+    EXPECT_EQ(config.textEncoding(), "HomeRc");
 }
 
 TEST(EngineConfigLines, QuotingCommentsAndBadLines) {
@@ -146,7 +166,7 @@ TEST(EngineConfigLines, BuiltInDisplayFonts) {
 
 TEST_F(EngineConfigTest, LongLinesAreReadInPieces) {
     // 510 characters make a piece; the rest of the line is a line of its own.
-    writeFile(cwdFile("config.lst"), "#" + std::string(509, 'x') + "textEncoding Piece\n");
+    writeFile(programFile("config.lst"), "#" + std::string(509, 'x') + "textEncoding Piece\n");
     EngineConfig config;
     ASSERT_TRUE(config.load("config.lst"));
     EXPECT_EQ(config.textEncoding(), "Piece");
@@ -155,13 +175,17 @@ TEST_F(EngineConfigTest, LongLinesAreReadInPieces) {
 TEST_F(EngineConfigTest, NamedFilesAreFoundThroughTheResourceFolders) {
     writeFile(programFile("Resource/CMap/90ms-RKSJ-H"), "cmap data\n");
     writeFile(programFile("Resource/names.txt"), "0041 Aglyph\n1F600 smile\nzz bad\n263A\n");
-    writeFile(cwdFile("config.lst"), "cMapDir Adobe-Japan1 /no/such/folder\n"
-                                     "nameToUnicode /elsewhere/names.txt\n"
-                                     "cidToUnicode Adobe-Japan1 /missing/Adobe-Japan1.cidToUnicode\n");
+    writeFile(programFile("config.lst"), "cMapDir Adobe-Japan1 /no/such/folder\n"
+                                         "nameToUnicode /elsewhere/names.txt\n"
+                                         "cidToUnicode Adobe-Japan1 /missing/Adobe-Japan1.cidToUnicode\n");
     EngineConfig config;
     ASSERT_TRUE(config.load("config.lst"));
     EXPECT_EQ(contentOf(config.openCMapFile("Adobe-Japan1", "90ms-RKSJ-H")), "cmap data\n");
     EXPECT_EQ(contentOf(config.openCMapFile("Adobe-GB1", "90ms-RKSJ-H")), "<none>") << "no entry, no look-up";
+    writeFile(programFile("elsewhere/secret.txt"), "not a CMap\n");
+    config.parseLine("cMapDir Adobe-Korea1 " + programFile("Resource/CMap"));
+    EXPECT_EQ(contentOf(config.openCMapFile("Adobe-Korea1", "../../elsewhere/secret.txt")), "<none>")
+        << "a name from a document stays inside the CMap folders";
     EXPECT_EQ(contentOf(config.openCidToUnicodeFile("Adobe-Japan1")), "<none>");
     EXPECT_EQ(config.nameToUnicode("Aglyph"), 0x41);
     EXPECT_EQ(config.nameToUnicode("smile"), 0xF600) << "only the low 16 bits are kept";
