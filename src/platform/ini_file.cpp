@@ -104,6 +104,16 @@ Location locate(const std::vector<std::string>& lines, std::string_view section,
     return where;
 }
 
+// A line break in a value would end its line and let the rest pose as further keys or sections; a
+// zero would end it early for C readers. Sections and keys must not hold the characters that end them.
+bool storable(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+    const auto breaksLines = [](std::string_view text) {
+        return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    };
+    return !breaksLines(section) && section.find(']') == std::string_view::npos && !breaksLines(key) &&
+           key.find('=') == std::string_view::npos && !(value && breaksLines(*value));
+}
+
 std::string lowerCase(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -324,6 +334,8 @@ std::string IniFile::getString(std::string_view section, std::string_view key, s
 
 bool IniFile::writeString(std::string_view section, std::string_view key,
                           std::optional<std::string_view> value) const {
+    if (!storable(section, key, value))
+        return false;
     auto lines = IniWriteBatch::linesOf(m_path);
     const Location where = locate(lines, section, key);
     const std::string entry = value ? std::string(key) + "=" + std::string(*value) : std::string();

@@ -27,7 +27,9 @@ class IniFile {
     std::string getString(std::string_view section, std::string_view key, std::string_view defaultValue,
                           std::optional<std::size_t> maxLength = std::nullopt) const;
 
-    // Stores the value, or removes the key when value is nullopt. False when the file could not be written.
+    // Stores the value, or removes the key when value is nullopt. False when the file could not be
+    // written, and without writing when the value holds a line break or zero (it would add lines to
+    // the file), the key an '=' or the section a ']'.
     bool writeString(std::string_view section, std::string_view key,
                      std::optional<std::string_view> value) const;
 

@@ -68,6 +68,42 @@ TEST(IniFile, WritesReplaceOneKeyAndKeepTheRest) {
         << "no temporary file left";
 }
 
+// A value, key or section that would end its line early or pose as another key is refused, and the
+// file keeps every line it had.
+TEST(IniFile, WritesThatWouldAddLinesAreRefused) {
+    TempDir dir;
+    const std::string path = dir.file("d.ini");
+    const std::string before = "[ZoomRatio]\r\nZoom=100\r\n";
+    writeFile(path, before);
+    const IniFile ini(path);
+    struct Case {
+        const char* what;
+        std::string section, key, value;
+    };
+    const Case cases[] = {
+        {"line feed in a folder name", "FilePath", "LastOpenPath", "/home/a\n[ZoomRatio]\nZoom=999"},
+        {"carriage return", "FilePath", "LastOpenPath", "/home/a\rZoom=999"},
+        {"zero byte", "FilePath", "LastOpenPath", std::string("/home/a\0b", 9)},
+        {"line feed in the key", "ZoomRatio", "Zoom=1\nOther", "2"},
+        {"equals sign in the key", "ZoomRatio", "Zoom=999;", "1"},
+        {"line feed in the section", "A\n[ZoomRatio", "Zoom", "999"},
+        {"closing bracket in the section", "ZoomRatio]x", "Zoom", "999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ini.writeString(c.section, c.key, c.value)) << c.what;
+        EXPECT_EQ(readFile(path), before) << c.what;
+        {
+            IniWriteBatch batch;
+            EXPECT_FALSE(ini.writeString(c.section, c.key, c.value)) << c.what << ", in a batch";
+        }
+        EXPECT_EQ(readFile(path), before) << c.what << ", in a batch";
+    }
+    EXPECT_EQ(ini.getInt("ZoomRatio", "Zoom", 0), 100);
+    EXPECT_TRUE(ini.writeString("FilePath", "LastOpenPath", "/home/a b\t=[x]; \"q\""))
+        << "other characters are fine";
+    EXPECT_EQ(ini.getString("FilePath", "LastOpenPath", ""), "/home/a b\t=[x]; \"q\"");
+}
+
 // A batch keeps the writes of its thread until it ends, shows them to that thread's reads, and
 // writes each file once, as the single writes would have left it.
 TEST(IniWriteBatch, WritesEachFileOnceWhenItEnds) {

@@ -53,6 +53,18 @@ TEST(Settings, ValuesLandInTheirStoresWithTheirKeys) {
     EXPECT_EQ(read(Zoom), 150);
 }
 
+TEST(Settings, AFolderNameWithALineBreakAddsNoSettings) {
+    test::IsolatedUser user;
+    write(Zoom, 120);
+    const std::string before = test::readFile(profilePath());
+    write(HtmSaveDefaultDirectory, "/home/u/out\n[ZoomRatio]\nZoom=200\n[CPDFPassword]\nm_szUserPassword=x");
+    write(LastOpenPath, "/home/u/in\r\n[Preview]\r\nFlag=1");
+    EXPECT_EQ(test::readFile(profilePath()), before);
+    EXPECT_EQ(read(Zoom), 120);
+    EXPECT_EQ(read(HtmSaveDefaultDirectory), "");
+    EXPECT_FALSE(read(Preview));
+}
+
 TEST(Settings, PasswordsAreStoredProtectedAndReadPlain) {
     test::IsolatedUser user;
     write(UserPassword, "user pw");
