@@ -33,13 +33,15 @@ struct OutlineWalk {
     std::FILE* file;
     int depth = -1; // the level being written; -1 outside the walk
     int items = 0;
+    std::size_t bytes = 0; // written to the file so far
+    bool full = false;     // the next line would have passed kMaxOutlineFileSize
     std::set<Ref> seen;
     std::map<Ref, int> pageNumbers; // page object -> page number, filled at the first use
     bool pagesIndexed = false;
 
     // False once the item was written before (the outline loops) or the item limit is reached.
     bool enter(const Object& link) {
-        if (items >= kMaxOutlineItems)
+        if (items >= kMaxOutlineItems || full)
             return false;
         if (link.isRef() && !seen.insert(link.getRef()).second)
             return false;
@@ -124,6 +126,11 @@ void writeItemLine(const Object& item, OutlineWalk& walk) {
         line += numbers;
     }
     line += "\r\n";
+    if (walk.bytes + line.size() > kMaxOutlineFileSize) {
+        walk.full = true;
+        return;
+    }
+    walk.bytes += line.size();
     std::fwrite(line.data(), 1, line.size(), walk.file);
 }
 
@@ -139,6 +146,8 @@ void WriteOutlineItems(const Object& dictionary, OutlineWalk& walk) {
     Object item = dictionary.dictLookup("First");
     while (item.isDict() && walk.enter(link)) {
         writeItemLine(item, walk);
+        if (walk.full)
+            break;
         if (item.getDict()->hasKey("First") && item.getDict()->hasKey("Last"))
             WriteOutlineItems(item, walk);
         link = item.dictLookupNF("Next").copy();
@@ -160,7 +169,7 @@ bool writeOutline(const std::string& path, const Object& outlines, Catalog& cata
         unlink(temporary.c_str());
         return false;
     }
-    OutlineWalk walk{catalog, file.get(), -1, 0, {}, {}, false};
+    OutlineWalk walk{catalog, file.get(), -1, 0, 0, false, {}, {}, false};
     WriteOutlineItems(outlines, walk);
     const bool written = !std::ferror(file.get()) && std::fclose(file.release()) == 0;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -196,6 +205,13 @@ std::string outlineTitleText(const GooString& title) {
                 mapped == 0 ? u'?' : static_cast<char16_t>(mapped); // codes PDFDocEncoding leaves undefined
         }
     }
+    if (text.size() > kMaxOutlineTitleLength) {
+        std::size_t cut = kMaxOutlineTitleLength - 1;
+        if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
+            --cut; // not between the halves of a surrogate pair
+        text.resize(cut);
+        text += u'\u2026';
+    }
     for (auto& c : text)
         if (c < 0x20 || c == 0x7F)
             c = u' ';
@@ -203,6 +219,9 @@ std::string outlineTitleText(const GooString& title) {
     // start of one is written as a reference itself, so a title's own "&#" comes back as it was.
     for (std::size_t at = text.find(u"&#"); at != std::u16string::npos; at = text.find(u"&#", at + 5))
         text.replace(at, 1, u"&#38;");
+    // The reader takes the first "<>," of a line as the start of the destination's numbers.
+    for (std::size_t at = text.find(u"<>,"); at != std::u16string::npos; at = text.find(u"<>,", at + 7))
+        text.replace(at, 1, u"&#60;");
     return wideToCodePage(text, Unmappable::Reference);
 }
 

@@ -5,6 +5,7 @@
 // Lines end in CR LF; the text is in the code page of the written pages.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class GooString;
@@ -16,6 +17,12 @@ namespace quillon {
 // chain that leads back to itself, nesting thousands deep, millions of items) is cut off there.
 inline constexpr int kMaxOutlineDepth = 64;
 inline constexpr int kMaxOutlineItems = 100000;
+// Titles longer than this many characters are cut (and end in an ellipsis): a tree entry of a
+// thousand characters already fills several screens.
+inline constexpr std::size_t kMaxOutlineTitleLength = 500;
+// The outline file ends before the item that would make it larger: a few hundred bytes of PDF that
+// name one long title a thousand times must not turn into a hundred megabytes of files and memory.
+inline constexpr std::size_t kMaxOutlineFileSize = 4u << 20;
 
 // "outlines.txt" in the program folder when the program may write there; otherwise (an installed
 // program in a folder its users cannot write) in the user's cache folder, which is made when missing.
@@ -25,7 +32,8 @@ std::string outlineFilePath();
 // A title as the outline file stores it: text with a UTF-16 byte-order mark and PDFDocEncoding text
 // both converted into the code page; in UTF-16 text a double quote becomes a blank; the text ends at
 // its first zero character; control characters (line breaks, tabs) become blanks, so that a title
-// keeps to its own line and cannot pose as a deeper level.
+// keeps to its own line and cannot pose as a deeper level; its "<>," is written as "&#60;>,", so
+// that it cannot pose as the destination's mark; at most kMaxOutlineTitleLength characters.
 std::string outlineTitleText(const GooString& title);
 
 // Writes the outline of document into the outline file, replacing any earlier one, and copies the

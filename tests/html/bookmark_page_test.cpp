@@ -98,23 +98,26 @@ TEST_F(BookmarkPageTest, AnUntitledParentDoesNotLeaveItsChildrenWithoutAFolder) 
               "insDoc(root0, gLnk(2,\"L\", \"1\"))\r\n");
 }
 
-TEST_F(BookmarkPageTest, ReadingBackEscapesTitlesAndCutsAtTheMark) {
+// A title's own "<>," is text like any other: it names no page, with a destination or without.
+TEST_F(BookmarkPageTest, ReadingBackEscapesTitlesAndKeepsTheirMarks) {
     OutlinePdf pdf(3);
     const int outline = pdf.addOutline({
         {"(Say \"hi\" <b> Q&A)",
          "/Dest [" + pdf.pageRef(2) + " /Fit]",
          {{"<FEFF0041002200420026>", "/Dest [" + pdf.pageRef(3) + " /Fit]", {}}}},
-        {"(cut<>,7 here)", "", {}},
-        {"(cut<>,)", "", {}},
+        {"(not<>,7 here)", "", {}},
+        {"(Chapter <>,99)", "/Dest [" + pdf.pageRef(2) + " /Fit]", {}},
+        {"(<>,<>,&#60;>,<>)", "/Dest [" + pdf.pageRef(3) + " /Fit]", {}},
     });
     open(pdf.finish("/Outlines " + std::to_string(outline) + " 0 R"));
     std::vector<BookmarkItem> items;
-    ASSERT_EQ(ReadOutlineFile(m_handle, items), 4);
+    ASSERT_EQ(ReadOutlineFile(m_handle, items), 5);
     const BookmarkItem expected[] = {
         {0, "Say &quot;hi&quot; &lt;b&gt; Q&amp;A", 2},
         {1, "A B&amp;", 3},
-        {0, "cut", 7},
-        {0, "cut", 1},
+        {0, "not&lt;&gt;,7 here", 1},
+        {0, "Chapter &lt;&gt;,99", 2},
+        {0, "&lt;&gt;,&lt;&gt;,&amp;#60;&gt;,&lt;&gt;", 3},
     };
     for (std::size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i].level, expected[i].level) << i;

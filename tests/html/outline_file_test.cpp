@@ -1,6 +1,7 @@
 #include "html/outline_file.h"
 
 #include "export/document_handle.h"
+#include "html/bookmark_page.h"
 #include "html/outline_pdf.h"
 #include "support/test_env.h"
 
@@ -8,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace quillon {
 namespace {
@@ -194,6 +201,62 @@ TEST_F(OutlineFileTest, ItemsAreCutAtTheCountLimit) {
     EXPECT_EQ(written(), expected);
 }
 
+// How many megabytes work raises the peak resident memory by, measured in a child process of its
+// own (up to 250); -1 when the child fails.
+int peakMemoryGrowthOf(const std::function<void()>& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        work();
+        getrusage(RUSAGE_SELF, &after);
+        _exit(static_cast<int>(std::min<long>((after.ru_maxrss - before.ru_maxrss) / 1024, 250)));
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A few hundred bytes of PDF that name one long title for a thousand items: the outline file, the
+// bookmark page and the memory they take stay small.
+TEST_F(OutlineFileTest, OneLongTitleSharedByManyItemsStaysSmall) {
+    OutlinePdf pdf(1);
+    test::PdfWriter& w = pdf.writer();
+    const int title = w.reserve();
+    w.set(title, "(" + std::string(100 * 1024, 'T') + ")");
+    const int outline = w.reserve();
+    const int total = 1000;
+    const int first = w.reserve();
+    for (int i = 1; i < total; ++i)
+        w.reserve();
+    for (int i = 0; i < total; ++i)
+        w.set(first + i, "<< /Title " + std::to_string(title) + " 0 R /Dest [" + pdf.pageRef(1) + " /Fit]" +
+                             (i + 1 < total ? " /Next " + std::to_string(first + i + 1) + " 0 R" : "") +
+                             " >>");
+    w.set(outline, "<< /First " + std::to_string(first) + " 0 R /Last " + std::to_string(first + total - 1) +
+                       " 0 R /Count " + std::to_string(total) + " >>");
+    test::writeFile(m_dir.file("doc.pdf"), pdf.finish("/Outlines " + std::to_string(outline) + " 0 R"));
+    test::writeFile(m_dir.file("pg_bmark.htm"), "<script>\n");
+
+    const int growthMegabytes = peakMemoryGrowthOf([&] {
+        DocumentHandle* handle = PDF_Open(m_dir.file("doc.pdf").c_str(), nullptr, nullptr, 72);
+        WriteBookmarkPage(handle, m_dir.path(), "doc", 1, 1);
+        PDF_Close(handle);
+    });
+    ASSERT_GE(growthMegabytes, 0) << "the child failed";
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed memory in quarantine; its peak says nothing about ours.
+    EXPECT_LT(growthMegabytes, 64);
+#endif
+    const auto outlineSize = std::filesystem::file_size(outlineFile());
+    EXPECT_LE(outlineSize, kMaxOutlineFileSize);
+    EXPECT_GT(outlineSize, 100u * kMaxOutlineTitleLength) << "many items are still there, cut";
+    EXPECT_LT(std::filesystem::file_size(m_dir.file("pg_bmark.htm")), 8u << 20);
+    const std::string firstLine = written().substr(0, written().find('\r'));
+    EXPECT_EQ(firstLine, std::string(kMaxOutlineTitleLength - 1, 'T') + "\x85<>,1,0,0,0,0,0,0,0,0");
+}
+
 TEST_F(OutlineFileTest, TitlesAreConvertedIntoTheCodePage) {
     const auto title = [](const std::string& bytes) { return outlineTitleText(GooString(bytes)); };
     const std::string bom = "\xFE\xFF";
@@ -225,6 +288,18 @@ TEST_F(OutlineFileTest, TitlesAreConvertedIntoTheCodePage) {
         {"line breaks and tabs become blanks", "a\r\nb\tc", nullptr, "a  b c"},
         {"UTF-16 line feed becomes blank", bom + std::string("\0a\0\n\0b", 6), nullptr, "a b"},
         {"empty", "", nullptr, ""},
+        {"long title cut with an ellipsis", std::string(600, 'a'), nullptr,
+         std::string(kMaxOutlineTitleLength - 1, 'a') + "\x85"},
+        {"cut not between the halves of a pair",
+         bom +
+             [] {
+                 std::string units;
+                 for (std::size_t i = 0; i < kMaxOutlineTitleLength - 2; ++i)
+                     units += std::string("\0a", 2);
+                 return units + std::string("\xD8\x3D\xDE\x00\xD8\x3D\xDE\x00", 8);
+             }(),
+         nullptr, std::string(kMaxOutlineTitleLength - 2, 'a') + "\x85"},
+        {"a title's mark is a reference", "a<>,1<>", nullptr, "a&#60;>,1<>"},
         {"byte-order mark only", bom, nullptr, ""},
     };
     for (const auto& c : cases) {
@@ -244,7 +319,7 @@ TEST_F(OutlineFileTest, TitleLinesKeepTheirShapeWhateverTheTitle) {
     ASSERT_EQ(writeOutline(pdf.finish("/Outlines " + std::to_string(outline) + " 0 R")), 1);
     EXPECT_EQ(written(), " <>,2,0,0,0,0,0,0,0,0\r\n"
                          "\t deeper?\r\n"
-                         "two lines <>,9,9\r\n"
+                         "two lines &#60;>,9,9\r\n"
                          "<>,2,0,0,0,0,0,0,0,0\r\n");
 }
 
