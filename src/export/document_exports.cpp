@@ -5,6 +5,8 @@
 #include "surface/drawing_surface.h"
 #include "surface/page_object.h"
 
+#include <ErrorCodes.h>
+
 #include <cstring>
 #include <new>
 
@@ -38,6 +40,16 @@ DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const 
         handle->userPassword = passwordOrNull(userPassword);
         handle->document = std::make_unique<PDFDoc>(std::move(name), asOptional(handle->ownerPassword),
                                                     asOptional(handle->userPassword));
+        // Stored passwords are meant for the files that need them. When they do not fit, a file
+        // that opens without one (encrypted with an empty user password) must open all the same.
+        if (handle->document->getErrorCode() == errEncrypted &&
+            (handle->ownerPassword || handle->userPassword)) {
+            auto retryName = std::make_unique<GooString>(fileName);
+            handle->fileName = retryName.get();
+            handle->document = std::make_unique<PDFDoc>(std::move(retryName));
+            handle->ownerPassword.reset();
+            handle->userPassword.reset();
+        }
         if (!handle->document->isOk())
             return nullptr;
         handle->device = std::make_unique<quillon::PageOutputDev>(quillon::defaultMaskFolderText());

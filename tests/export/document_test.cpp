@@ -138,10 +138,18 @@ TEST_F(DocumentTest, PasswordsOfEncryptedFiles) {
         PDF_Close(handle);
     }
 
+    // Passwords stored for another file must not lock out one that needs none.
     const std::string openToAll = encrypted("", "ownerpw");
-    DocumentHandle* handle = PDF_Open(openToAll.c_str(), nullptr, nullptr, 100);
-    ASSERT_NE(handle, nullptr) << "an empty user password opens without one";
-    PDF_Close(handle);
+    const Case storedForOthers[] = {{nullptr, nullptr, true},
+                                    {nullptr, "userpw", true},
+                                    {"other", nullptr, true},
+                                    {"other", "userpw", true}};
+    for (const auto& c : storedForOthers) {
+        DocumentHandle* handle = PDF_Open(openToAll.c_str(), c.owner, c.user, 100);
+        ASSERT_NE(handle, nullptr) << (c.owner ? c.owner : "-") << " / " << (c.user ? c.user : "-");
+        EXPECT_EQ(PDF_GetPageCount(handle), 3);
+        PDF_Close(handle);
+    }
 }
 
 TEST_F(DocumentTest, TwoOpenDocumentsShareTheEngineConfiguration) {
