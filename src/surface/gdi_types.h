@@ -1,6 +1,7 @@
 // Plain values of the drawing layer: colours, points, rectangles and the constants of its calls.
 #pragma once
 
+#include "platform/resource_limits.h"
 #include "quillon/quillon.h"
 
 #include <cstdint>
@@ -104,10 +105,6 @@ inline constexpr int FW_NORMAL = 400;
 inline constexpr int FW_BOLD = 700;
 inline constexpr int ANSI_CHARSET = 0;
 inline constexpr int DEFAULT_CHARSET = 1;
-
-// The largest bitmap or image, in pixels, that is ever allocated: a hostile page or image size is
-// refused like a failed allocation instead of exhausting memory.
-inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t(256) * 1024 * 1024;
 
 // Bitmaps are at most this wide and high (the limit of the pixel store). Regions are scan
 // converted within ±kRegionLimit, which covers every pixel any bitmap can have.

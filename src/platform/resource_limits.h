@@ -1,0 +1,35 @@
+// The limits no PDF can make the converter pass, in one place. A page that reaches one keeps what
+// it drew up to there and the conversion goes on with the next page; the user is told which page
+// and which limit.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace quillon {
+
+// Memory one page may take for what it draws: its recorded elements with their points, texts,
+// pixels and clip data, and the pixel blocks of its images while they are read. A page of a book
+// scanned at 600 dpi needs about 140 MB.
+inline constexpr std::uint64_t kPageMemoryLimit = std::uint64_t(256) << 20;
+
+// The largest bitmap or image, in pixels, that is ever allocated: a hostile page or image size is
+// refused like a failed allocation instead of exhausting memory.
+inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t(256) * 1024 * 1024;
+
+// Time the engine may take to display one page; real pages take well under a second.
+inline constexpr std::chrono::milliseconds kPageTimeLimit{30000};
+
+// Bytes of all files written for one document: a base for the site's own files and its bookmarks,
+// and an allowance per converted page for its HTML page and picture (or its bitmap file).
+inline constexpr std::uint64_t kWrittenBytesBase = std::uint64_t(64) << 20;
+inline constexpr std::uint64_t kWrittenBytesPerPage = std::uint64_t(128) << 20;
+
+constexpr std::uint64_t WrittenBytesLimit(std::uint64_t pageCount) {
+    return kWrittenBytesBase + kWrittenBytesPerPage * pageCount;
+}
+
+// Bytes of the files that keep encoded stencil masks, per open document.
+inline constexpr std::uint64_t kMaskFileBytesPerDocument = std::uint64_t(8) << 20;
+
+} // namespace quillon
