@@ -23,10 +23,10 @@ std::uint16_t le16(const unsigned char* p) {
 } // namespace
 
 bool loadBmp(const std::string& path, BmpImage& image, std::string& error) {
-    if (!image.file.open(path, error))
-        return false;
-    const unsigned char* data = image.file.data();
-    const std::size_t size = image.file.size();
+    return image.file.open(path, error) && describeBmp(image.file.data(), image.file.size(), image, error);
+}
+
+bool describeBmp(const unsigned char* data, std::size_t size, BmpLayout& image, std::string& error) {
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
         error = "not a BMP file";
         return false;

@@ -8,16 +8,24 @@
 
 namespace quillon::jpeg {
 
-// The mapped file and where its pixel rows lie in it. Rows are BGR triples, as BMP stores
-// them; rowStep is negative for the usual bottom-up files, so that topRow + y * rowStep is row y
-// counted from the top in both orientations and the rows are never copied.
-struct BmpImage {
-    MappedFile file;
+// Where the pixel rows of a BMP lie in its bytes. Rows are BGR triples, as BMP stores them;
+// rowStep is negative for the usual bottom-up files, so that topRow + y * rowStep is row y counted
+// from the top in both orientations and the rows are never copied.
+struct BmpLayout {
     int width = 0;
     int height = 0;
     const unsigned char* topRow = nullptr;
     std::ptrdiff_t rowStep = 0;
 };
+
+// The mapped file and the layout of its rows.
+struct BmpImage : BmpLayout {
+    MappedFile file;
+};
+
+// Checks the size bytes of a BMP file at data and describes its rows, each width * 3 bytes long
+// and wholly inside the bytes. On failure returns false and says why in error.
+bool describeBmp(const unsigned char* data, std::size_t size, BmpLayout& layout, std::string& error);
 
 // Maps the file and checks it. On failure returns false and says why in error.
 bool loadBmp(const std::string& path, BmpImage& image, std::string& error);
