@@ -12,13 +12,13 @@ import { serveFolder } from './serve.mjs';
 
 // Converts pdfPath into the site named by htmPath (its pages go to the folder of that name) with
 // the profile in configFolder, so the user's settings do not change what is written, and the
-// default code page unless extraEnv names one.
-export async function convertPdf(pdfPath, htmPath, configFolder, extraEnv = {}) {
+// default code page unless extraEnv names one; options are more command-line options.
+export async function convertPdf(pdfPath, htmPath, configFolder, extraEnv = {}, options = []) {
   const env = { ...process.env, XDG_CONFIG_HOME: configFolder };
   for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'QUILLON_CODEPAGE']) delete env[name];
   await promisify(execFile)(
     path.join(process.env.QUILLON_PROGRAM_DIR, 'quillon'),
-    ['-q', '-m', '-r', '-i', pdfPath, '-o', htmPath],
+    ['-q', '-m', '-r', ...options, '-i', pdfPath, '-o', htmPath],
     { env: { ...env, ...extraEnv } },
   );
 }

@@ -1,5 +1,6 @@
-// Writes small one-page PDF files for the browser tests: standard fonts without embedding, one
-// content stream, optionally bookmarks, and a cross-reference table with exact offsets.
+// Writes small PDF files for the browser tests: standard fonts without embedding, a content stream
+// a page, optionally links between the pages and bookmarks, and a cross-reference table with exact
+// offsets.
 
 // A font of the standard 14 taking its text from a ToUnicode map: each distinct character of
 // chars gets a one-byte code of its own, so any Unicode text can be shown without embedding a
@@ -43,12 +44,18 @@ const textString = (text) => `<FEFF${Buffer.from(text, 'utf16le').swap16().toStr
 // One Letter-sized page, its content stream drawing with fonts (resource name → font from above),
 // and bookmarks: a flat list of titles, each going to the page.
 export function onePagePdf({ fonts = {}, content, bookmarks = [] }) {
+  return pdfFile({ fonts, pages: [{ content }], bookmarks: bookmarks.map((title) => ({ title, page: 0 })) });
+}
+
+// Letter-sized pages, each { content, links }: its content stream drawing with fonts (resource
+// name → font from above) and links { rect: [left, bottom, right, top] in points, page } to pages
+// of the file (counted from 0). bookmarks: a tree of { title, page, children }.
+export function pdfFile({ fonts = {}, pages: pageList, bookmarks = [] }) {
   const objects = [];
   const add = (body) => objects.push(body); // the new object's number
   const catalog = add(null);
   const pages = add(null);
-  const page = add(null);
-  const contents = add(stream(content));
+  const pageRefs = pageList.map(() => add(null));
   const fontRefs = Object.entries(fonts).map(([name, font]) => {
     let entries = `/Type /Font /Subtype /Type1 /BaseFont /${font.baseFont}`;
     if (font.widths) {
@@ -60,23 +67,43 @@ export function onePagePdf({ fonts = {}, content, bookmarks = [] }) {
     if (font.toUnicode) entries += ` /ToUnicode ${add(stream(font.toUnicode))} 0 R`;
     return `/${name} ${add(`<< ${entries} >>`)} 0 R`;
   });
-  objects[page - 1] =
-    `<< /Type /Page /Parent ${pages} 0 R /MediaBox [0 0 612 792] ` +
-    `/Resources << /Font << ${fontRefs.join(' ')} >> >> /Contents ${contents} 0 R >>`;
-  objects[pages - 1] = `<< /Type /Pages /Kids [${page} 0 R] /Count 1 >>`;
+  const destination = (page) => `[${pageRefs[page]} 0 R /XYZ null null null]`;
+  pageList.forEach(({ content, links = [] }, i) => {
+    const contents = add(stream(content));
+    const annots = links.map(
+      ({ rect, page }) =>
+        `<< /Type /Annot /Subtype /Link /Rect [${rect.join(' ')}] /Border [0 0 0] /Dest ${destination(page)} >>`,
+    );
+    objects[pageRefs[i] - 1] =
+      `<< /Type /Page /Parent ${pages} 0 R /MediaBox [0 0 612 792] ` +
+      `/Resources << /Font << ${fontRefs.join(' ')} >> >> /Contents ${contents} 0 R` +
+      (annots.length ? ` /Annots [${annots.join(' ')}]` : '') +
+      ' >>';
+  });
+  objects[pages - 1] = `<< /Type /Pages /Kids [${pageRefs.map((ref) => `${ref} 0 R`).join(' ')}] /Count ${pageList.length} >>`;
 
+  // One level of the outline below the object parent; resolves to its first and last item.
+  const outlineLevel = (items, parent) => {
+    const refs = items.map(() => add(null));
+    items.forEach(({ title, page, children = [] }, i) => {
+      const entries = [
+        `/Title ${textString(title)} /Parent ${parent} 0 R /Dest ${destination(page)}`,
+        i > 0 && `/Prev ${refs[i - 1]} 0 R`,
+        i + 1 < refs.length && `/Next ${refs[i + 1]} 0 R`,
+      ];
+      if (children.length > 0) {
+        const [first, last] = outlineLevel(children, refs[i]);
+        entries.push(`/First ${first} 0 R /Last ${last} 0 R /Count ${children.length}`);
+      }
+      objects[refs[i] - 1] = `<< ${entries.filter(Boolean).join(' ')} >>`;
+    });
+    return [refs[0], refs.at(-1)];
+  };
   let outlineEntry = '';
   if (bookmarks.length > 0) {
     const outlines = add(null);
-    const items = bookmarks.map(() => add(null));
-    bookmarks.forEach((title, i) => {
-      const links = [i > 0 && `/Prev ${items[i - 1]} 0 R`, i + 1 < items.length && `/Next ${items[i + 1]} 0 R`];
-      objects[items[i] - 1] =
-        `<< /Title ${textString(title)} /Parent ${outlines} 0 R ${links.filter(Boolean).join(' ')} ` +
-        `/Dest [${page} 0 R /XYZ null null null] >>`;
-    });
-    objects[outlines - 1] =
-      `<< /Type /Outlines /First ${items[0]} 0 R /Last ${items.at(-1)} 0 R /Count ${items.length} >>`;
+    const [first, last] = outlineLevel(bookmarks, outlines);
+    objects[outlines - 1] = `<< /Type /Outlines /First ${first} 0 R /Last ${last} 0 R /Count ${bookmarks.length} >>`;
     outlineEntry = ` /Outlines ${outlines} 0 R /PageMode /UseOutlines`;
   }
   objects[catalog - 1] = `<< /Type /Catalog /Pages ${pages} 0 R${outlineEntry} >>`;
