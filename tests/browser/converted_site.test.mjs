@@ -59,10 +59,10 @@ test('the link on the first page goes to page 2', async () => {
     return link && link.getAttribute('coords').split(',').map(Number);
   });
   assert.ok(area, 'the page has an image-map area for page 2');
-  // The text of the link lies above the picture and takes the clicks that land on it; the rest
-  // of the area belongs to the picture's map.
+  // A click anywhere in the area follows the link: in its margin, as on its words, whatever lies
+  // on top of the picture there takes the click (so it is a click at a place, not on the picture).
   const [, , right, bottom] = area;
-  await frame('contents').click('img[usemap]', { position: { x: right - 2, y: bottom - 2 } });
+  await frame('contents').click('img[usemap]', { position: { x: right - 2, y: bottom - 2 }, force: true });
   await frame('contents').waitForURL(/pg_0002\.htm$/);
 });
 
