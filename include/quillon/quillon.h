@@ -183,11 +183,11 @@ QUILLON_API int PDF_GetPageCount(DocumentHandle* handle);
  * numeric character reference "&#N;"), and for a bookmark with a destination "<>," and nine comma-separated
  * integers: page (from 1; 0 when the target is no page of this document), left, top, right, bottom, zoom, and
  * the flags change-left, change-top, change-zoom (1 or 0). The file is "outlines.txt" in the library's
- * folder, or in $XDG_CACHE_HOME/quillon (default
- * ~/.cache/quillon) when that folder is not writable. Every call replaces or removes it; a file
- * written stays after the call, for the caller to read.
- * Returns 1 when the document has an outline and the file was written, else 0: also for an
- * invalid handle, a null buffer, a size below 1, or a name longer than size - 1 (buffer then empty).
+ * folder (the folder QUILLON_HOME names; for an installed library its share/quillon folder), or in
+ * $XDG_CACHE_HOME/quillon (default ~/.cache/quillon) when that folder is not writable. Every call replaces or
+ * removes it; a file written stays after the call, for the caller to read. Returns 1 when the document has an
+ * outline and the file was written, else 0: also for an invalid handle, a null buffer, a size below 1, or a
+ * name longer than size - 1 (buffer then empty).
  */
 QUILLON_API int PDF_GetBookmark(DocumentHandle* handle, char* buffer, int size);
 
@@ -267,10 +267,10 @@ QUILLON_API void PDF_DestroyHtmLink(PageLinkList* list);
  * Turns a page object into its HTML page htmlPath (e.g. /out/pg_0003.htm) and its background
  * picture beside it (/out/pg_0003.jpg): everything but the horizontal text is drawn into a
  * picture in the background colour, saved as a BMP file, encoded by the "jpeg" program of the
- * library's folder and the BMP file deleted; the page shows the picture with links (may be null)
- * as an image map and the horizontal text on top. Text, names and link targets from the PDF are
- * escaped; a link that would run script is left out. The page object keeps only its text runs.
- * Returns 1 when the page was written (a missing picture, for lack of memory or of the encoder,
+ * library's folder (for an installed library libexec/quillon) and the BMP file deleted; the page shows the
+ * picture with links (may be null) as an image map and the horizontal text on top. Text, names and link
+ * targets from the PDF are escaped; a link that would run script is left out. The page object keeps only its
+ * text runs. Returns 1 when the page was written (a missing picture, for lack of memory or of the encoder,
  * does not count), 0 when the HTML file could not be written, -1 when page or htmlPath is null.
  */
 QUILLON_API int PDF_ConvertToHtmlFile(PageObject* page, const PageLinkList* links, const char* htmlPath);
