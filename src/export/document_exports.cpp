@@ -1,12 +1,14 @@
 // Opening, counting and closing documents through the C interface.
 #include "export/document_handle.h"
 
+#include "platform/resource_limits.h"
 #include "raster/mask_files.h"
 #include "surface/drawing_surface.h"
 #include "surface/page_object.h"
 
 #include <ErrorCodes.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -52,6 +54,9 @@ DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const 
         }
         if (!handle->document->isOk())
             return nullptr;
+        const int pages = std::max(handle->document->getNumPages(), 0);
+        handle->writtenBytes =
+            std::make_unique<quillon::WrittenBytesBudget>(quillon::WrittenBytesLimit(pages));
         handle->device = std::make_unique<quillon::PageOutputDev>(quillon::defaultMaskFolderText());
         handle->device->startDoc(handle->document->getXRef());
         return handle.release();

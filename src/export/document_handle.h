@@ -1,6 +1,7 @@
 // The record behind a DocumentHandle of the C interface, and the check every export makes on it.
 #pragma once
 
+#include "platform/written_bytes.h"
 #include "quillon/quillon.h"
 #include "raster/engine_params.h"
 #include "raster/page_output_dev.h"
@@ -28,6 +29,8 @@ struct DocumentHandle {
     int lastDisplayedPage = -1;
     // Keeps the engine configuration alive while the document is open.
     std::unique_ptr<quillon::EngineConfiguration> engine;
+    // What the files written for this document may take on disk, by its page count.
+    std::unique_ptr<quillon::WrittenBytesBudget> writtenBytes;
 
     ~DocumentHandle();
 };

@@ -5,6 +5,7 @@
 #include "platform/path_split.h"
 #include "platform/process_runner.h"
 #include "platform/program_dir.h"
+#include "platform/written_bytes.h"
 #include "settings/settings.h"
 #include "surface/device_context.h"
 #include "surface/dib_bitmap.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -40,14 +42,22 @@ std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quali
 namespace {
 
 // Saves the drawn picture as the BMP file, lets the encoder turn it into the JPEG file and deletes
-// the BMP file again. Without a bitmap (it could not be made) the encoder runs all the same.
-void EncodePicture(std::unique_ptr<DibBitmap> bitmap, const std::string& bitmapFile,
+// the BMP file again. Without a bitmap (it could not be made) the encoder runs all the same. The
+// picture counts against the document's written-bytes budget and goes again when it would pass it;
+// the BMP file, which is gone at once, gives its bytes back.
+void EncodePicture(std::unique_ptr<DibBitmap> bitmap, const PictureFiles& files,
                    const std::vector<std::string>& encoder) {
     if (bitmap)
-        bitmap->SaveAs(bitmapFile.c_str(), 24);
+        bitmap->SaveAs(files.bitmap.c_str(), 24);
     bitmap.reset(); // its memory serves the next page's picture
     RunHiddenProcess(encoder);
-    std::remove(bitmapFile.c_str());
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(files.picture, error); !error && !takeWrittenBytes(size))
+        std::remove(files.picture.c_str());
+    if (const auto size = std::filesystem::file_size(files.bitmap, error); !error) {
+        if (std::remove(files.bitmap.c_str()) == 0)
+            returnWrittenBytes(size);
+    }
 }
 
 // A picture being saved and encoded on a thread of its own: what remains to do once it is written.
@@ -122,18 +132,17 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
     finishPicturesBeyond(kPicturesInFlight - 1);
     const std::optional<BlankPictureKey> keep = blank ? std::optional(key) : std::nullopt;
     if (!encoding().overlapped) {
-        EncodePicture(std::move(bitmap), files.bitmap, encoder);
+        EncodePicture(std::move(bitmap), files, encoder);
         if (keep)
             KeepBlankPicture(*keep, files.picture);
         return;
     }
     // Saving the bitmap cost the converting thread as much as drawing it: it goes with the encoder.
-    std::thread work([bitmap = std::move(bitmap), bitmapFile = files.bitmap,
-                      encoder = std::move(encoder)]() mutable {
+    std::thread work([bitmap = std::move(bitmap), files, encoder = std::move(encoder)]() mutable {
         try {
-            EncodePicture(std::move(bitmap), bitmapFile, encoder);
+            EncodePicture(std::move(bitmap), files, encoder);
         } catch (const std::exception&) {
-            std::remove(bitmapFile.c_str()); // out of memory: no picture, as when the bitmap cannot be made
+            std::remove(files.bitmap.c_str()); // out of memory: no picture, as when the bitmap cannot be made
         }
     });
     encoding().pending.push_back(PendingPicture{std::move(work), files.picture, keep});

@@ -1,5 +1,7 @@
 #include "platform/safe_files.h"
 
+#include "platform/written_bytes.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -138,8 +140,10 @@ bool ReplacementFile::commit() {
         return false;
     std::FILE* file = m_file;
     m_file = nullptr;
-    const bool written = !std::ferror(file);
-    if (std::fclose(file) != 0 || !written || std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+    const off_t size = std::fflush(file) == 0 ? ::ftello(file) : -1;
+    const bool written = !std::ferror(file) && size >= 0;
+    if (std::fclose(file) != 0 || !written || !takeWrittenBytes(static_cast<std::uint64_t>(size)) ||
+        std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
         return false;
     m_temporary.clear();
     return true;
@@ -162,7 +166,7 @@ bool appendToFile(const std::string& path, std::string_view bytes) {
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if (st.st_nlink <= 1)
-        return writeAll(fd.get(), bytes.data(), bytes.size());
+        return takeWrittenBytes(bytes.size()) && writeAll(fd.get(), bytes.data(), bytes.size());
 
     // Another name shares this file: give ours a copy of its own before it grows.
     const Descriptor in(openRegular(path));

@@ -21,8 +21,9 @@ class ReplacementFile {
     // The open file to write to; null when it could not be made.
     std::FILE* file() const { return m_file; }
 
-    // Closes the file and renames it over path; false when writing, closing or renaming failed,
-    // and path is then as it was.
+    // Closes the file and renames it over path; false when writing, closing or renaming failed or
+    // the file would pass the written-bytes budget in force (written_bytes.h), and path is then as
+    // it was.
     bool commit();
 
   private:
@@ -36,7 +37,8 @@ bool replaceFileWith(const std::string& path, std::string_view bytes);
 
 // Appends bytes to the regular file at path, making it when it is missing. A symbolic link at
 // path is not followed (false), and a file that has other names too is first replaced by a copy
-// of its own, so that only this name sees the new bytes.
+// of its own, so that only this name sees the new bytes. The bytes count against the
+// written-bytes budget in force; false without writing when they would pass it.
 bool appendToFile(const std::string& path, std::string_view bytes);
 
 // Copies the regular file source to target as ReplacementFile writes. False when source is no

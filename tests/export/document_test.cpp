@@ -1,4 +1,6 @@
 #include "export/document_handle.h"
+#include "platform/resource_limits.h"
+#include "platform/safe_files.h"
 
 #include "support/pdf_writer.h"
 
@@ -150,6 +152,24 @@ TEST_F(DocumentTest, PasswordsOfEncryptedFiles) {
         EXPECT_EQ(PDF_GetPageCount(handle), 3);
         PDF_Close(handle);
     }
+}
+
+// The files written while a document is open may take what its page count allows, and no more.
+TEST_F(DocumentTest, WrittenFilesAreBoundByThePageCount) {
+    // A sparse file of the given size: its bytes count without taking the disk.
+    const auto writeSparse = [&](std::uint64_t size) {
+        quillon::ReplacementFile file(dir.file("big.bin"));
+        return file.file() && fseeko(file.file(), static_cast<off_t>(size - 1), SEEK_SET) == 0 &&
+               std::fputc(0, file.file()) == 0 && file.commit();
+    };
+    DocumentHandle* handle = PDF_Open(fixture("two.pdf", makeTextPdf(2)).c_str(), nullptr, nullptr, 72);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_FALSE(writeSparse(quillon::WrittenBytesLimit(2) + 1));
+    EXPECT_TRUE(quillon::writtenBytesLimitReached());
+    EXPECT_TRUE(writeSparse(quillon::WrittenBytesLimit(2) / 2));
+    PDF_Close(handle);
+    EXPECT_TRUE(writeSparse(quillon::WrittenBytesLimit(2) + 1)) << "the budget goes with the document";
+    std::filesystem::remove(dir.file("big.bin"));
 }
 
 TEST_F(DocumentTest, TwoOpenDocumentsShareTheEngineConfiguration) {

@@ -1,4 +1,5 @@
 #include "platform/safe_files.h"
+#include "platform/written_bytes.h"
 
 #include "support/test_env.h"
 
@@ -77,6 +78,31 @@ TEST(SafeFiles, AppendingGrowsOnlyThisName) {
     EXPECT_TRUE(appendToFile(site.file("index.htm"), "+ours"));
     EXPECT_EQ(readFile(site.file("other.htm")), "theirs");
     EXPECT_EQ(readFile(site.file("index.htm")), "theirs+ours");
+}
+
+// Every writer counts against the budget in force; a write that would pass it leaves the file as it was.
+TEST(SafeFiles, WritesStopAtTheBudgetInForce) {
+    test::TempDir site;
+    writeFile(site.file("support.htm"), std::string(30, 's'));
+    {
+        WrittenBytesBudget budget(100);
+        EXPECT_TRUE(replaceFileWith(site.file("a.htm"), std::string(40, 'a')));
+        EXPECT_TRUE(appendToFile(site.file("a.htm"), std::string(20, 'b')));
+        EXPECT_TRUE(copyFileReplacing(site.file("support.htm"), site.file("copy.htm")));
+        EXPECT_FALSE(writtenBytesLimitReached());
+        EXPECT_FALSE(replaceFileWith(site.file("a.htm"), std::string(11, 'c'))) << "90 of 100 bytes are used";
+        EXPECT_TRUE(writtenBytesLimitReached());
+        EXPECT_FALSE(appendToFile(site.file("a.htm"), std::string(11, 'd')));
+        EXPECT_EQ(readFile(site.file("a.htm")), std::string(40, 'a') + std::string(20, 'b'));
+        {
+            WrittenBytesBudget inner(1000); // a second document opened: its budget counts
+            EXPECT_TRUE(replaceFileWith(site.file("b.htm"), std::string(500, 'e')));
+        }
+        returnWrittenBytes(40);
+        EXPECT_TRUE(replaceFileWith(site.file("c.htm"), std::string(50, 'f'))) << "given back by a file gone";
+    }
+    EXPECT_FALSE(writtenBytesLimitReached());
+    EXPECT_TRUE(replaceFileWith(site.file("a.htm"), std::string(1000, 'g'))) << "no budget, no limit";
 }
 
 TEST(SafeFiles, NewFilesGetTheUsualPermissions) {
