@@ -155,6 +155,10 @@ std::optional<ConversionJob> applyCommandLine(const CommandLineValues& values) {
         settings::write(settings::PageFrom, values.firstPage);
         settings::write(settings::PageTo, values.lastPage);
     }
+    return commandLineJob(values);
+}
+
+std::optional<ConversionJob> commandLineJob(const CommandLineValues& values) {
     if (values.inputFile.empty())
         return std::nullopt;
     return ConversionJob{values.inputFile,

@@ -71,4 +71,7 @@ std::string outputIndexPath(const std::string& name);
 // the options name (none without -i). Call only for a parse that does not show the usage text.
 std::optional<ConversionJob> applyCommandLine(const CommandLineValues& values);
 
+// The job the options name, without storing anything: none without -i.
+std::optional<ConversionJob> commandLineJob(const CommandLineValues& values);
+
 } // namespace quillon

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/converter_dlg.h"
+#include "app/unattended_run.h"
 #include "app/usage_dlg.h"
 
 #include <QApplication>
@@ -41,11 +42,6 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-void printUsage() {
-    std::fputs(kUsageText, stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
 CConverterApp::CConverterApp(int& argc, char** argv) : m_argc(argc), m_argv(argv), m_headless(!hasDisplay()) {
@@ -70,7 +66,7 @@ int CConverterApp::InitInstance() {
     const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(m_argv + 1, m_argv + m_argc));
     if (parsed.showUsage()) {
         if (m_headless) {
-            printUsage();
+            PrintUsage();
         } else {
             CUsageDlg usage;
             usage.exec();
@@ -78,18 +74,14 @@ int CConverterApp::InitInstance() {
         return kExitUsage;
     }
 
-    RunMode mode;
-    mode.exitAfterConverting = parsed.values.exitAfterConverting;
-    mode.noWindow = parsed.values.noWindow;
-    mode.overwrite = parsed.values.overwrite;
-    mode.headless = m_headless;
+    const RunMode mode = RunModeOf(parsed.values, m_headless);
     CConverterDlg dialog(mode);
     const bool workerRuns = dialog.OnInitDialog();
 
     bool jobQueued = false;
     if (workerRuns && m_argc > 1) {
         const auto job = applyCommandLine(parsed.values);
-        g_convertType = 0;
+        dialog.SetOutputMode(OutputMode::HtmlPages);
         if (job) {
             dialog.AddJob(*job);
             jobQueued = true;
@@ -97,7 +89,7 @@ int CConverterApp::InitInstance() {
     }
     // A window nobody sees and no file to convert: nothing could ever happen.
     if ((mode.noWindow || mode.headless) && !jobQueued) {
-        printUsage();
+        PrintUsage();
         return kExitUsage;
     }
     if (mode.noWindow)

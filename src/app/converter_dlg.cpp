@@ -56,17 +56,11 @@ constexpr QSize kDialogUnits{250, 183};
 const char* const kAppTitle = "Quillon v1.6";
 const char* const kFinishedCaption = "Quilldoc software";
 const char* const kQuestionCaption = "Quillon";
-const char* const kFinishedText = "Konvertierung beendet!";
 const char* const kCancelQuestion = "Sind Sie sicher, dass Sie den Prozess beenden möchten?";
 const char* const kExitQuestion = "Möchten Sie das Programm beenden?";
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-bool pathExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 QLabel* fieldLabel(int number) {
@@ -223,9 +217,10 @@ bool CConverterDlg::OnInitDialog() {
     if (const QString startPage = QString::fromStdString(programFile("Quillon.htm"));
         QFileInfo::exists(startPage))
         m_startPage->setSource(QUrl::fromLocalFile(startPage));
-    g_convertType = settings::read(settings::ConvertType);
-    setWindowTitle(g_convertType == 1 ? QStringLiteral("Rastelle v1.6") : QString::fromUtf8(kAppTitle));
-    settings::write(settings::ConvertType, g_convertType);
+    const int storedMode = settings::read(settings::ConvertType);
+    m_outputMode = storedMode == 0 ? OutputMode::HtmlPages : OutputMode::Bitmaps;
+    setWindowTitle(storedMode == 1 ? QStringLiteral("Rastelle v1.6") : QString::fromUtf8(kAppTitle));
+    settings::write(settings::ConvertType, storedMode);
     return true;
 }
 
@@ -338,17 +333,15 @@ void CConverterDlg::EndProgram(int exitCode) {
 // ---- questions and notices ----------------------------------------------------------------------
 
 CConverterDlg::Answer CConverterDlg::AskOverwrite(const std::string& outputPath) {
-    const std::string question =
-        outputPath + " besteht bereits. Soll sie überschrieben werden? Klicken Sie auf Abbruch, um  den "
-                     "Vorgang abzubrechen.";
     if (m_mode.headless) {
-        printLine(question + " -> Abbruch: die Datei wird übersprungen (mit -r wird überschrieben).");
+        printLine(OverwriteSkippedLine(outputPath));
         return Cancel;
     }
     Answer answer = Cancel;
     onWindowThread([&] {
-        const auto button = QMessageBox::warning(nullptr, QString::fromUtf8(kAppTitle), q(question),
-                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto button =
+            QMessageBox::warning(nullptr, QString::fromUtf8(kAppTitle), q(OverwriteQuestion(outputPath)),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         answer = button == QMessageBox::Yes ? Yes : button == QMessageBox::No ? No : Cancel;
     });
     return answer;
@@ -361,7 +354,7 @@ std::optional<std::string> CConverterDlg::AskSaveName(const std::string& pdfPath
 }
 
 std::optional<std::string> CConverterDlg::runSaveDialog(const std::string& pdfPath, bool askBeforeOverwrite) {
-    const bool bitmaps = g_convertType == 1;
+    const bool bitmaps = m_outputMode == OutputMode::Bitmaps;
     QFileDialog dialog(nullptr);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -416,29 +409,49 @@ void CConverterDlg::OpenOutput(const std::string& indexPath) {
 }
 
 ConversionResult CConverterDlg::ConvertFile(const std::string& pdfPath, const std::string& outputPath) {
-    m_terminal->setFile(pdfPath);
-    const ConversionResult result = quillon::ConvertFile(*this, pdfPath, outputPath);
+    const ConversionResult result =
+        quillon::ConvertFile(*this, ConversionOptions::FromSettings(m_outputMode), pdfPath, outputPath);
     m_terminal->clear();
     return result;
 }
 
 // ---- the driver's window ------------------------------------------------------------------------
 
-void CConverterDlg::SetDlgItemText(int control, const std::string& text) {
-    if (control == kPagesField)
-        m_terminal->setPages(text);
+void CConverterDlg::FileStarted(const std::string& pdfPath, const std::string& sizeText) {
+    m_terminal->setFile(pdfPath);
+    setFieldText(kPdfNameField, pdfPath);
+    setFieldText(kPdfSizeField, sizeText);
+}
+
+void CConverterDlg::PageStarted(int position, int pageCount) {
+    const int jobs = QueuedJobCount();
+    setFieldText(kFilesField, std::to_string(jobs) + " Dateien");
+    setBarPosition(kTotalBar, 99 / std::max(jobs, 1));
+    const std::string counter = PageCounterText(position, pageCount);
+    m_terminal->setPages(counter);
+    setFieldText(kPagesField, counter);
+    setBarPosition(kCurrentBar, static_cast<int>((position * 100LL - 1) / pageCount));
+}
+
+void CConverterDlg::VersionRead(const std::string& versionText) {
+    setFieldText(kVersionField, versionText);
+}
+
+void CConverterDlg::PagesEnded() {
+    setBarPosition(kCurrentBar, 0);
+}
+
+void CConverterDlg::setFieldText(int control, const std::string& text) {
     showOnWindowThread([this, control, text] {
         QWidget* widget = this->control(control);
         if (auto* edit = qobject_cast<QLineEdit*>(widget))
             edit->setText(q(text));
         else if (auto* label = qobject_cast<QLabel*>(widget))
             label->setText(q(text));
-        else if (auto* button = qobject_cast<QPushButton*>(widget))
-            button->setText(q(text));
     });
 }
 
-void CConverterDlg::SetProgressPos(int control, int position) {
+void CConverterDlg::setBarPosition(int control, int position) {
     showOnWindowThread([this, control, position] {
         if (auto* progress = qobject_cast<CGradientProgressCtrl*>(this->control(control)))
             progress->setValue(position);
@@ -474,7 +487,7 @@ void CConverterDlg::ShowIdleState() {
         m_pauseButton->setEnabled(false);
         m_totalBar->setValue(0);
         for (const int number : {kPdfNameField, kPagesField, kFilesField, kPdfSizeField, kVersionField})
-            SetDlgItemText(number, "");
+            setFieldText(number, "");
         updateBusyCursor();
     });
 }
@@ -504,32 +517,12 @@ void CConverterDlg::ConvertFrontJob() {
         taken = m_jobs.front();
         m_bCancel = 0;
     }
-    std::string outputPath = taken.job.htmlPath;
-
-    bool success = true;
-    bool converted = false;
-    Answer answer = Yes;
-    if (pathExists(outputPath) && !m_mode.overwrite)
-        answer = AskOverwrite(outputPath);
-    if (answer == No) {
-        if (const auto name = AskSaveName(taken.job.pdfPath)) {
-            outputPath = outputIndexPath(*name);
-            std::lock_guard lock(m_csJobs);
-            if (!m_jobs.empty() && m_jobs.front().serial == taken.serial)
-                m_jobs.front().job.htmlPath = outputPath;
-        } else {
-            answer = Cancel;
-        }
-    }
-    if (answer == Cancel) {
-        success = false;
-    } else {
-        const ConversionResult result = ConvertFile(taken.job.pdfPath, outputPath);
-        success = HandledResult(result) != 0;
-        converted = result == ConversionResult::Converted;
-        WaitWhilePaused();
-    }
-    if (!converted)
+    const JobOutcome outcome = RunJob(*this, taken.job, m_mode.overwrite, [&](const std::string& outputPath) {
+        std::lock_guard lock(m_csJobs);
+        if (!m_jobs.empty() && m_jobs.front().serial == taken.serial)
+            m_jobs.front().job.htmlPath = outputPath;
+    });
+    if (!outcome.converted)
         ++m_failedJobs;
 
     bool queueEmpty = false;
@@ -550,10 +543,7 @@ void CConverterDlg::ConvertFrontJob() {
             this, [this, exitCode] { EndProgram(exitCode); }, Qt::QueuedConnection);
         return;
     }
-    if (answer != Cancel)
-        ShowNotice(kFinishedText);
-    if (settings::read(settings::Preview) && success && converted)
-        OpenOutput(outputPath);
+    AfterLastJob(*this, outcome);
     // A window nobody sees cannot be given more files, nor be closed: the run is over.
     if (windowHidden()) {
         g_bRunThread = 0;

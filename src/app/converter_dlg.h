@@ -3,9 +3,8 @@
 // always on top, help, about, exit).
 #pragma once
 
-#include "app/conversion_job.h"
+#include "app/job_front_end.h"
 #include "app/main_menu.h"
-#include "html/conversion_driver.h"
 
 #include <QDialog>
 
@@ -37,24 +36,18 @@ class TerminalProgress;
 // 1 while the worker shall run; cleared when the window ends.
 extern std::atomic<int> g_bRunThread;
 
-// How the program was started: the flags of -q, -m and -r, and whether anyone can see a window.
-struct RunMode {
-    bool exitAfterConverting = false; // -q
-    bool noWindow = false;            // -m: the window stays hidden and the driver's messages go to stderr
-    bool overwrite = false;           // -r
-    bool headless = false;            // no display: questions are answered alone and printed
-};
+// The window's fields and bars that show a conversion, by their numbers in the classic layout.
+inline constexpr int kCurrentBar = 1000; // "Derzeit:" progress within the file
+inline constexpr int kTotalBar = 1001;   // "Insgesamt:" share of the queue
+inline constexpr int kPdfNameField = 1012;
+inline constexpr int kPdfSizeField = 1013;
+inline constexpr int kVersionField = 1014;
+inline constexpr int kFilesField = 1016;
+inline constexpr int kPagesField = 1017;
 
-// Exit codes of the program.
-inline constexpr int kExitConverted = 0; // every job was converted (or the user ended the program)
-inline constexpr int kExitUsage = 1;     // bad options or -h: the usage text was shown
-inline constexpr int kExitFailed = 2;    // at least one job was not converted
-
-class CConverterDlg : public QDialog, public ConversionWindow {
+class CConverterDlg : public QDialog, public JobFrontEnd {
     Q_OBJECT
   public:
-    enum Answer { Yes, No, Cancel };
-
     explicit CConverterDlg(RunMode mode = {}, QWidget* parent = nullptr);
     ~CConverterDlg() override;
 
@@ -63,9 +56,13 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     // stays without one, and the steps after it are left out).
     bool OnInitDialog();
 
+    // The output mode of the jobs: stored in the settings, HTML pages for a run from the command line.
+    void SetOutputMode(OutputMode mode) { m_outputMode = mode; }
+
     // Appends a job to the queue; the worker takes it within 100 ms.
     void AddJob(ConversionJob job);
-    int QueuedJobCount() override;
+    // The number of queued jobs, the running one included.
+    int QueuedJobCount();
 
     // The two buttons' actions as the user triggers them (questions included).
     void OnPauseButton();
@@ -79,9 +76,11 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     // ends the process. A class that overrides the worker's calls stops it in its own destructor.
     void StopWorker();
 
-    // The driver's window (worker thread).
-    void SetDlgItemText(int control, const std::string& text) override;
-    void SetProgressPos(int control, int position) override;
+    // The driver's progress (worker thread).
+    void FileStarted(const std::string& pdfPath, const std::string& sizeText) override;
+    void PageStarted(int position, int pageCount) override;
+    void VersionRead(const std::string& versionText) override;
+    void PagesEnded() override;
     void ShowDriverMessage(const std::string& text) override;
     void WaitWhilePaused() override;
     bool ConversionStopped() override;
@@ -111,14 +110,13 @@ class CConverterDlg : public QDialog, public ConversionWindow {
   protected:
     // The questions and notices of the worker and the buttons; the window asks the user, without a
     // display they are printed and answered with the choice that loses nothing.
-    virtual Answer AskOverwrite(const std::string& outputPath);
-    // A new name for the output; nullopt when the user gives none.
-    virtual std::optional<std::string> AskSaveName(const std::string& pdfPath);
+    Answer AskOverwrite(const std::string& outputPath) override;
+    std::optional<std::string> AskSaveName(const std::string& pdfPath) override;
     virtual bool AskYesNo(const std::string& question);
-    virtual void ShowNotice(const std::string& text);
-    virtual void OpenOutput(const std::string& indexPath);
+    void ShowNotice(const std::string& text) override;
+    void OpenOutput(const std::string& indexPath) override;
     // The conversion of one job; the driver by default.
-    virtual ConversionResult ConvertFile(const std::string& pdfPath, const std::string& outputPath);
+    ConversionResult ConvertFile(const std::string& pdfPath, const std::string& outputPath) override;
 
     // The dialogs of the open command. PDF files to convert, full paths (none when cancelled).
     virtual std::vector<std::string> AskOpenFiles(const std::string& startFolder);
@@ -156,6 +154,8 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     bool windowHidden() const { return m_mode.noWindow || m_mode.headless; }
     void printLine(const std::string& text);
     QWidget* control(int number) const;
+    void setFieldText(int control, const std::string& text);
+    void setBarPosition(int control, int position);
     // The busy cursor shows while a file converts and the user has not paused.
     void updateBusyCursor();
     void setTopmost(bool topmost);
@@ -163,6 +163,7 @@ class CConverterDlg : public QDialog, public ConversionWindow {
     std::optional<std::string> runSaveDialog(const std::string& proposedPath, bool askBeforeOverwrite);
 
     RunMode m_mode;
+    OutputMode m_outputMode = OutputMode::HtmlPages;
 
     std::deque<QueuedJob> m_jobs;
     std::mutex m_csJobs;

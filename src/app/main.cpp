@@ -1,15 +1,54 @@
-// quillon: converts PDF files into browsable HTML sites, with its window or unattended.
+// quillon: converts PDF files into browsable HTML sites, with its window or unattended. A run that
+// needs no window converts here, without loading any window code; otherwise the window program
+// beside this one takes over the process.
 #include "app/command_line.h"
-#include "app/converter_app.h"
+#include "app/unattended_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The window program lies beside the running one, wherever that was started from.
+std::string windowProgram() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path(".") : self.parent_path()) / "quillon-window";
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    using namespace quillon;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     // Answered before any window or setting is touched, so it works without a display too.
-    if (quillon::asksForVersion(std::vector<std::string>(argv + 1, argv + argc))) {
-        std::fputs(quillon::versionText().c_str(), stdout);
+    if (asksForVersion(arguments)) {
+        std::fputs(versionText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    quillon::CConverterApp app(argc, argv);
-    return app.InitInstance();
+    // A file that outgrows the size limit of the process must fail its write, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const ParsedCommandLine parsed = parseCommandLine(arguments);
+    const auto job = commandLineJob(parsed.values);
+    if (!WindowWanted(parsed, HasScreen(), job && pathExists(job->htmlPath)))
+        return RunUnattended(parsed, argc > 1);
+    // The same process goes on as the window program: the caller keeps its process id, signals and
+    // exit code.
+    const std::string program = windowProgram();
+    ::execv(program.c_str(), argv);
+    std::fprintf(stderr, "quillon: %s: %s\n", program.c_str(), std::strerror(errno));
+    return kExitFailed;
 }

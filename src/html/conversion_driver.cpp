@@ -22,8 +22,6 @@
 
 namespace quillon {
 
-std::atomic<int> g_convertType{0};
-
 namespace {
 
 constexpr int kRangeEnd = 100000;
@@ -76,12 +74,6 @@ bool nonEmptyFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-struct PageRange {
-    int first = 1;
-    int last = kRangeEnd;
-    bool chosen = false; // the settings name a range (type 1)
-};
-
 // The one-page site's picture files, index page and folder go once its text has been copied next
 // to the folder. Only what the conversion wrote is removed: a folder that also holds other files
 // keeps them and stays.
@@ -130,6 +122,27 @@ std::string PictureNotWrittenMessage(const std::string& pictureFile) {
            "groß.";
 }
 
+ConversionOptions ConversionOptions::FromSettings(OutputMode mode) {
+    ConversionOptions options;
+    options.mode = mode;
+    options.onePage = settings::read(settings::GenerateInOneHtmlPage);
+    options.removePictures = settings::read(settings::RemovePics);
+    options.enableLinks = settings::read(settings::EnableLinks);
+    options.zoom = settings::read(settings::Zoom);
+    options.rangeChosen = settings::read(settings::PageRangeType) == 1;
+    if (options.rangeChosen) {
+        options.firstPage = settings::read(settings::PageFrom);
+        options.lastPage = settings::read(settings::PageTo);
+    }
+    options.ownerPassword = settings::read(settings::OwnerPassword);
+    options.userPassword = settings::read(settings::UserPassword);
+    return options;
+}
+
+std::string PageCounterText(int position, int pageCount) {
+    return "Seite " + std::to_string(position) + " von " + std::to_string(pageCount);
+}
+
 std::string FileSizeText(long long bytes) {
     const long long kilobytes = bytes / 1024;
     if (kilobytes < 1024)
@@ -137,32 +150,30 @@ std::string FileSizeText(long long bytes) {
     return std::to_string(bytes) + "<" + decimals(static_cast<double>(bytes) / 1024 / 1024, 2) + "M>";
 }
 
-int ConvertPage(DocumentHandle* handle, int first, PageObject* page, const std::string& outputPath) {
+int ConvertPage(DocumentHandle* handle, int first, PageObject* page, const std::string& outputPath,
+                bool withLinks) {
     const std::string pageFile = pageFileName(outputPath, page->pageNumber - first + 1);
-    PageLinkList* links =
-        settings::read(settings::EnableLinks) ? PDF_GetPageHtmLink(handle, page->pageNumber) : nullptr;
+    PageLinkList* links = withLinks ? PDF_GetPageHtmLink(handle, page->pageNumber) : nullptr;
     const int result = PDF_ConvertToHtmlFile(page, links, pageFile.c_str());
     if (links)
         PDF_DestroyHtmLink(links);
     return result;
 }
 
-ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPath,
-                             const std::string& outputPath) {
-    g_bOneHtmlPage = settings::read(settings::GenerateInOneHtmlPage);
-    const bool onePage = g_bOneHtmlPage;
-    const bool htmlMode = g_convertType == 0;
+ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptions& options,
+                             const std::string& pdfPath, const std::string& outputPath) {
+    g_bOneHtmlPage = options.onePage;
+    const bool onePage = options.onePage;
+    const bool htmlMode = options.mode == OutputMode::HtmlPages;
 
     const std::string title = splitPath(pdfPath).name;
-    window.SetDlgItemText(kPdfNameField, pdfPath);
     struct stat st {};
-    window.SetDlgItemText(kPdfSizeField, ::stat(pdfPath.c_str(), &st) == 0 ? FileSizeText(st.st_size) : "");
-    const int zoom = settings::read(settings::Zoom);
+    progress.FileStarted(pdfPath, ::stat(pdfPath.c_str(), &st) == 0 ? FileSizeText(st.st_size) : "");
 
     // A folder, a missing or an unreadable file is told before anything is made for it: a folder
     // given as input would otherwise get the site's support files.
     if (!readableFile(pdfPath)) {
-        window.ShowDriverMessage(NotOpenedMessage(pdfPath));
+        progress.ShowDriverMessage(NotOpenedMessage(pdfPath));
         return ConversionResult::NotOpened;
     }
 
@@ -171,48 +182,45 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
         makeDirectories(outputFolder, 0777);
         // Going on into a folder that cannot take the pages would only pretend to convert.
         if (!isWritableFolder(outputFolder)) {
-            window.ShowDriverMessage(OutputFolderMessage(outputFolder));
+            progress.ShowDriverMessage(OutputFolderMessage(outputFolder));
             return ConversionResult::OutputFailed;
         }
         if (!onePage)
             copyMatchingFiles(programDirectory(), {"pg_*.gif", "pg_*.htm"}, outputFolder);
     }
 
-    PageRange range;
-    range.chosen = settings::read(settings::PageRangeType) == 1;
-    if (range.chosen) {
-        range.first = settings::read(settings::PageFrom);
-        range.last = settings::read(settings::PageTo);
-        if (range.first > range.last || range.first < 0 || range.last < 0) {
-            window.ShowDriverMessage(kRangeMalformedMessage);
+    int first = 1;
+    int last = kRangeEnd;
+    if (options.rangeChosen) {
+        first = options.firstPage;
+        last = options.lastPage;
+        if (first > last || first < 0 || last < 0) {
+            progress.ShowDriverMessage(kRangeMalformedMessage);
             return ConversionResult::RangeRefused;
         }
     }
 
-    const std::string ownerPassword = settings::read(settings::OwnerPassword);
-    const std::string userPassword = settings::read(settings::UserPassword);
-    DocumentHandle* handle = PDF_Open(pdfPath.c_str(), ownerPassword.c_str(), userPassword.c_str(), zoom);
+    DocumentHandle* handle =
+        PDF_Open(pdfPath.c_str(), options.ownerPassword.c_str(), options.userPassword.c_str(), options.zoom);
     if (!handle) {
-        window.ShowDriverMessage(NotOpenedMessage(pdfPath));
-        window.SetProgressPos(kCurrentBar, 0);
+        progress.ShowDriverMessage(NotOpenedMessage(pdfPath));
+        progress.PagesEnded();
         return ConversionResult::NotOpened;
     }
 
     const int count = PDF_GetPageCount(handle);
-    if (range.chosen) {
-        range.first = std::max(range.first, 1);
-        range.last = std::min(range.last, count);
+    if (options.rangeChosen) {
+        first = std::max(first, 1);
+        last = std::min(last, count);
     } else {
-        range.first = 1;
-        range.last = count;
+        first = 1;
+        last = count;
     }
-    if (range.last < range.first) {
-        window.ShowDriverMessage(RangeBeyondDocumentMessage(pdfPath, count));
+    if (last < first) {
+        progress.ShowDriverMessage(RangeBeyondDocumentMessage(pdfPath, count));
         PDF_Close(handle);
         return ConversionResult::RangeRefused;
     }
-    const int first = range.first;
-    const int last = range.last;
 
     if (htmlMode) {
         WriteFramesetIndex(outputFolder, title, first, last);
@@ -229,37 +237,32 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
     int pagesWritten = 0;
     std::vector<std::string> pictureFiles;
     OverlappedPictureEncoding overlap;
-    const long long pagesInRange = static_cast<long long>(last) - first + 1;
+    const int pagesInRange = last - first + 1;
     for (int p = first; p <= last; ++p) {
-        window.WaitWhilePaused();
-        if (window.ConversionStopped()) {
+        progress.WaitWhilePaused();
+        if (progress.ConversionStopped()) {
             result = ConversionResult::Cancelled;
             break;
         }
-        const int jobs = window.QueuedJobCount();
-        window.SetDlgItemText(kFilesField, std::to_string(jobs) + " Dateien");
-        window.SetProgressPos(kTotalBar, 99 / std::max(jobs, 1));
-        const long long position = p - first + 1;
-        window.SetDlgItemText(kPagesField,
-                              "Seite " + std::to_string(position) + " von " + std::to_string(pagesInRange));
-        window.SetProgressPos(kCurrentBar, static_cast<int>((position * 100 - 1) / pagesInRange));
+        const int position = p - first + 1;
+        progress.PageStarted(position, pagesInRange);
 
         if (htmlMode) {
             PageObject* page = PDF_GetPageObject(handle, p);
             if (!page)
                 continue; // a page the engine cannot display is left out; the next one follows
-            window.SetDlgItemText(kVersionField, "%PDF-" + decimals(page->pdfVersion, 1));
-            if (window.ConversionStopped()) {
+            progress.VersionRead("%PDF-" + decimals(page->pdfVersion, 1));
+            if (progress.ConversionStopped()) {
                 PDF_DestroyPageObject(page);
                 result = ConversionResult::Cancelled;
                 break;
             }
-            const int written = ConvertPage(handle, first, page, outputPath);
+            const int written = ConvertPage(handle, first, page, outputPath, options.enableLinks);
             PDF_DestroyPageObject(page);
-            const std::string pageFile = pageFileName(outputPath, static_cast<int>(position));
+            const std::string pageFile = pageFileName(outputPath, position);
             if (written != 1) {
                 // The disk is full or the folder was taken away: the next pages would fail alike.
-                window.ShowDriverMessage(
+                progress.ShowDriverMessage(
                     PageNotWrittenMessage(onePage ? pathInFolder(outputFolder, "index.htm") : pageFile));
                 result = ConversionResult::OutputFailed;
                 break;
@@ -271,7 +274,7 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
             GlobalMemory* bitmap = PDF_GetPageBmp(handle, p);
             if (!bitmap)
                 continue;
-            if (window.ConversionStopped()) {
+            if (progress.ConversionStopped()) {
                 PDF_DestroyPageBmp(bitmap);
                 result = ConversionResult::Cancelled;
                 break;
@@ -280,7 +283,7 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
                 PDF_WriteToBMPFile(bitmap, bitmapFile.c_str()) == 1 && nonEmptyFile(bitmapFile);
             PDF_DestroyPageBmp(bitmap);
             if (!written) {
-                window.ShowDriverMessage(PageNotWrittenMessage(bitmapFile));
+                progress.ShowDriverMessage(PageNotWrittenMessage(bitmapFile));
                 result = ConversionResult::OutputFailed;
                 break;
             }
@@ -288,20 +291,20 @@ ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPat
     }
     overlap.Finish();
     PDF_Close(handle);
-    window.SetProgressPos(kCurrentBar, 0);
+    progress.PagesEnded();
     // The encoder reports nothing; a missing picture is told once per file. The pages went on, as
     // a page too large for a picture still has its text.
     const auto missing = std::find_if(pictureFiles.begin(), pictureFiles.end(),
                                       [](const std::string& file) { return !nonEmptyFile(file); });
     if (missing != pictureFiles.end()) {
-        window.ShowDriverMessage(PictureNotWrittenMessage(*missing));
+        progress.ShowDriverMessage(PictureNotWrittenMessage(*missing));
         if (result == ConversionResult::Converted)
             result = ConversionResult::OutputFailed;
     }
 
     if (onePage && htmlMode) {
         trashMatchingFiles(outputFolder, "pg_*.htm");
-        if (settings::read(settings::RemovePics))
+        if (options.removePictures)
             removeOnePageFolder(outputFolder, pagesWritten);
     }
     return result;

@@ -1,46 +1,60 @@
 // The per-file conversion driver: one PDF file becomes a site of HTML pages (or one bitmap file per
-// page) through the C interface, while the window that runs it is told what is happening.
+// page) through the C interface, while whoever runs it is told what is happening.
 #pragma once
 
 #include "quillon/quillon.h"
 
-#include <atomic>
 #include <string>
 
 namespace quillon {
 
-// The output mode of the run: 0 HTML pages, 1 bitmap files. Set on the window thread at start-up,
-// read by the driver on the worker thread.
-extern std::atomic<int> g_convertType;
+// What a run writes for each page of a file.
+enum class OutputMode {
+    HtmlPages, // a site of HTML pages over their pictures
+    Bitmaps,   // one BMP file per page beside the PDF file
+};
 
-// The window's controls that the driver writes.
-inline constexpr int kCurrentBar = 1000; // "Derzeit:" progress within the file
-inline constexpr int kTotalBar = 1001;   // "Insgesamt:" share of the queue
-inline constexpr int kPdfNameField = 1012;
-inline constexpr int kPdfSizeField = 1013;
-inline constexpr int kVersionField = 1014;
-inline constexpr int kFilesField = 1016;
-inline constexpr int kPagesField = 1017;
+// Everything one file's conversion is told, read from the settings once per file.
+struct ConversionOptions {
+    OutputMode mode = OutputMode::HtmlPages;
+    bool onePage = false;        // all pages flow into one continuous index.htm
+    bool removePictures = false; // one-page mode: only the page's text is kept
+    bool enableLinks = true;     // the PDF's links become image maps
+    int zoom = 100;
+    bool rangeChosen = false; // convert firstPage..lastPage instead of all pages
+    int firstPage = 1;
+    int lastPage = 100000;
+    std::string ownerPassword;
+    std::string userPassword;
 
-// What the driver needs of the window it runs for. All calls come from the worker thread; the
-// window carries them over to its own thread as it must.
-class ConversionWindow {
+    static ConversionOptions FromSettings(OutputMode mode);
+};
+
+// What the driver tells whoever runs it: the window, or the terminal of an unattended run. All
+// calls come from the thread that converts.
+class ConversionProgress {
   public:
-    virtual void SetDlgItemText(int control, const std::string& text) = 0;
-    virtual void SetProgressPos(int control, int position) = 0;
-    // A message about this file for the user (German, OK button only). The window decides how it
-    // reaches the user: a message box, or a line on standard error when it runs without window.
+    // The file's conversion begins: its path and its size text (empty when the size is unknown).
+    virtual void FileStarted(const std::string& pdfPath, const std::string& sizeText) = 0;
+    // Page position of pageCount (both counted within the range) is about to be converted.
+    virtual void PageStarted(int position, int pageCount) = 0;
+    // The PDF version of the page just displayed, as "%PDF-1.4".
+    virtual void VersionRead(const std::string& versionText) = 0;
+    // No page of this file is under way any more.
+    virtual void PagesEnded() = 0;
+    // A message about this file for the user (German, to be acknowledged only).
     virtual void ShowDriverMessage(const std::string& text) = 0;
     // Waits while the user has paused the conversion (returns at once otherwise).
     virtual void WaitWhilePaused() = 0;
-    // True once the user cancelled or the worker is told to end: no further page is started.
+    // True once the user cancelled or the run is told to end: no further page is started.
     virtual bool ConversionStopped() = 0;
-    // The number of queued jobs, the running one included (read under the queue's lock).
-    virtual int QueuedJobCount() = 0;
 
   protected:
-    ~ConversionWindow() = default;
+    ~ConversionProgress() = default;
 };
+
+// "Seite 3 von 12": the page counter as the window and the terminal show it.
+std::string PageCounterText(int position, int pageCount);
 
 enum class ConversionResult {
     Converted,    // every page of the range was written
@@ -69,13 +83,13 @@ std::string PictureNotWrittenMessage(const std::string& pictureFile);
 std::string FileSizeText(long long bytes);
 
 // Converts pdfPath into the site whose index page is outputPath (normally ".../index.htm"), or in
-// bitmap mode into pdfPath_001.bmp, pdfPath_002.bmp, ... beside the PDF file. Reads its settings
-// (zoom, page range, passwords, one-page mode) once at the start.
-ConversionResult ConvertFile(ConversionWindow& window, const std::string& pdfPath,
-                             const std::string& outputPath);
+// bitmap mode into pdfPath_001.bmp, pdfPath_002.bmp, ... beside the PDF file.
+ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptions& options,
+                             const std::string& pdfPath, const std::string& outputPath);
 
 // Writes the HTML page and picture of one displayed page: pg_NNNN beside outputPath, numbered from
-// the first converted page. Returns PDF_ConvertToHtmlFile's result.
-int ConvertPage(DocumentHandle* handle, int first, PageObject* page, const std::string& outputPath);
+// the first converted page, with its links when withLinks. Returns PDF_ConvertToHtmlFile's result.
+int ConvertPage(DocumentHandle* handle, int first, PageObject* page, const std::string& outputPath,
+                bool withLinks);
 
 } // namespace quillon

@@ -3,6 +3,7 @@
 // act at a chosen page.
 #include "app/converter_dlg.h"
 
+#include "app/controls/gradient_progress.h"
 #include "support/test_env.h"
 
 #include <QLabel>
@@ -41,6 +42,9 @@ class ScriptedWindow : public CConverterDlg {
             return button->text().toStdString();
         return qobject_cast<QLabel*>(widget)->text().toStdString();
     }
+    int barPosition(int number) const {
+        return findChild<CGradientProgressCtrl*>(QStringLiteral("ctl%1").arg(number))->value();
+    }
     bool enabled(int number) const {
         return findChild<QWidget*>(QStringLiteral("ctl%1").arg(number))->isEnabled();
     }
@@ -62,12 +66,12 @@ class ScriptedWindow : public CConverterDlg {
     void OpenOutput(const std::string&) override {}
 
     ConversionResult ConvertFile(const std::string& pdfPath, const std::string& outputPath) override {
-        SetDlgItemText(kPdfNameField, pdfPath);
+        FileStarted(pdfPath, "");
         for (int page = 1; page <= 3; ++page) {
             WaitWhilePaused();
             if (ConversionStopped())
                 return ConversionResult::Cancelled;
-            SetDlgItemText(kPagesField, "Seite " + std::to_string(page) + " von 3");
+            PageStarted(page, 3);
             beforePage(pdfPath, page);
         }
         std::lock_guard lock(m_lock);
@@ -105,6 +109,24 @@ class ConverterDlgTest : public QObject {
         QCOMPARE(window.text(kPagesField), std::string());
         QVERIFY(!window.enabled(1024));
         QCOMPARE(window.FailedJobs(), 0);
+    }
+
+    void theFieldsShowWhatTheDriverTells() {
+        ScriptedWindow window;
+        window.FileStarted("/in/a.pdf", "1536<1.50K>");
+        window.PageStarted(2, 3);
+        window.VersionRead("%PDF-1.4");
+        QCOMPARE(window.text(kPdfNameField), std::string("/in/a.pdf"));
+        QCOMPARE(window.text(kPdfSizeField), std::string("1536<1.50K>"));
+        QCOMPARE(window.text(kPagesField), std::string("Seite 2 von 3"));
+        QCOMPARE(window.text(kVersionField), std::string("%PDF-1.4"));
+        QCOMPARE(window.text(kFilesField), std::string("0 Dateien"));
+        QCOMPARE(window.barPosition(kCurrentBar), 66); // (2 * 100 - 1) / 3
+        QCOMPARE(window.barPosition(kTotalBar), 99);
+        window.PageStarted(3, 3);
+        QCOMPARE(window.barPosition(kCurrentBar), 99);
+        window.PagesEnded();
+        QCOMPARE(window.barPosition(kCurrentBar), 0);
     }
 
     void theOverwriteQuestionHasThreeAnswers() {

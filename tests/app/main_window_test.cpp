@@ -102,7 +102,7 @@ class DrivenWindow : public CConverterDlg {
     void OpenOutput(const std::string&) override {}
 
     ConversionResult ConvertFile(const std::string& pdfPath, const std::string& outputPath) override {
-        SetDlgItemText(kPdfNameField, pdfPath);
+        FileStarted(pdfPath, "");
         std::unique_lock lock(m_lock);
         ++m_started;
         m_letGo.wait(lock, [this] { return !m_held || ConversionStopped(); });

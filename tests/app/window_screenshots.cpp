@@ -30,13 +30,9 @@ class PosedWindow : public CConverterDlg {
 
   protected:
     ConversionResult ConvertFile(const std::string& pdfPath, const std::string&) override {
-        SetDlgItemText(kPdfNameField, pdfPath);
-        SetDlgItemText(kPdfSizeField, "2457600<2.34M>");
-        SetDlgItemText(kVersionField, "%PDF-1.4");
-        SetDlgItemText(kPagesField, "Seite 12 von 40");
-        SetDlgItemText(kFilesField, "2 Dateien");
-        SetProgressPos(kCurrentBar, 30);
-        SetProgressPos(kTotalBar, 49);
+        FileStarted(pdfPath, "2457600<2.34M>");
+        PageStarted(12, 40);
+        VersionRead("%PDF-1.4");
         posed = true;
         while (!m_done && !ConversionStopped())
             QThread::msleep(20);

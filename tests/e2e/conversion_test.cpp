@@ -61,14 +61,15 @@ class Conversion : public ::testing::Test {
         return work + "/" + name;
     }
 
+    std::map<std::string, std::string> environment() const {
+        return {{"XDG_CONFIG_HOME", config},
+                {"XDG_DATA_HOME", m_root.file("data")},
+                {"XDG_CACHE_HOME", m_root.file("cache")}};
+    }
+
     std::unique_ptr<ProgramRun> start(const std::vector<std::string>& arguments,
                                       std::optional<long> fileSizeLimit = std::nullopt) {
-        return std::make_unique<ProgramRun>(
-            kProgram, arguments,
-            std::map<std::string, std::string>{{"XDG_CONFIG_HOME", config},
-                                               {"XDG_DATA_HOME", m_root.file("data")},
-                                               {"XDG_CACHE_HOME", m_root.file("cache")}},
-            work, fileSizeLimit);
+        return std::make_unique<ProgramRun>(kProgram, arguments, environment(), work, fileSizeLimit);
     }
 
     ProgramResult run(const std::vector<std::string>& arguments,
@@ -116,6 +117,33 @@ TEST_F(Conversion, WritesTheWholeSite) {
     EXPECT_NE(frameset.find("<title>Report</title>"), std::string::npos);
     EXPECT_NE(frameset.find("var firstpage = 1;\r\nvar lastpage = 12;\r\n"), std::string::npos);
     EXPECT_NE(frameset.find("src=\"pg_0001.htm\""), std::string::npos);
+}
+
+// An unattended run loads no window code: not at its start, not later, not by starting another
+// program; also where a screen is named, as long as nothing has to be shown on it.
+TEST_F(Conversion, UnattendedRunsLoadNoWindowLibrary) {
+    const std::string input = pdf("a.pdf", makeTextPdf(2));
+    const std::pair<const char*, const char*> screens[] = {{"no screen", nullptr}, {"DISPLAY", ":99"}};
+    for (const auto& [name, value] : screens) {
+        const std::string trace = out + "/trace-" + std::to_string(value != nullptr);
+        fs::create_directories(trace);
+        auto environment = this->environment();
+        environment["LD_DEBUG"] = "files";
+        environment["LD_DEBUG_OUTPUT"] = trace + "/loader";
+        if (value)
+            environment[name] = value;
+        const auto result =
+            ProgramRun(kProgram, {"-q", "-m", "-r", "-i", input, "-o", out + "/a.htm"}, environment, work)
+                .wait();
+        EXPECT_EQ(result.exitCode, 0) << name << result.errors;
+        EXPECT_EQ(result.errors, "") << name;
+        EXPECT_TRUE(isJpeg(pageFile(out + "/a", 2, "jpg"))) << name;
+        std::string loaded;
+        for (const auto& file : filesIn(trace))
+            loaded += readFile(trace + "/" + file);
+        EXPECT_NE(loaded.find("libpoppler"), std::string::npos) << name << ": the loader's trace is there";
+        EXPECT_EQ(loaded.find("libQt6Widgets"), std::string::npos) << name;
+    }
 }
 
 TEST_F(Conversion, PageRanges) {

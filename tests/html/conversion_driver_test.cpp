@@ -15,35 +15,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records what the driver shows, one line per call, and stops the conversion when asked to.
-class RecordingWindow final : public ConversionWindow {
+// Records what the driver tells, one line per call, and stops the conversion when asked to.
+class RecordingProgress final : public ConversionProgress {
   public:
     std::vector<std::string> calls;
     std::vector<std::string> messages;
-    std::function<bool(const std::string&)> stopAfter = [](const std::string&) { return false; };
+    std::function<bool(int position)> stopAt = [](int) { return false; };
     bool stopped = false;
 
-    void SetDlgItemText(int control, const std::string& text) override {
-        calls.push_back(std::to_string(control) + " " + text);
-        stopped = stopped || stopAfter(text);
+    void FileStarted(const std::string& pdfPath, const std::string& sizeText) override {
+        calls.push_back("file " + pdfPath + " " + sizeText);
     }
-    void SetProgressPos(int control, int position) override {
-        calls.push_back(std::to_string(control) + " @" + std::to_string(position));
+    void PageStarted(int position, int pageCount) override {
+        calls.push_back("page " + std::to_string(position) + "/" + std::to_string(pageCount));
+        stopped = stopped || stopAt(position);
     }
+    void VersionRead(const std::string& versionText) override { calls.push_back("version " + versionText); }
+    void PagesEnded() override { calls.push_back("ended"); }
     void ShowDriverMessage(const std::string& text) override { messages.push_back(text); }
     void WaitWhilePaused() override {}
     bool ConversionStopped() override { return stopped; }
-    int QueuedJobCount() override { return 2; }
 
-    std::vector<std::string> callsOf(int control) const {
+    std::vector<std::string> callsOf(const std::string& kind) const {
         std::vector<std::string> found;
         for (const auto& call : calls) {
-            if (call.starts_with(std::to_string(control) + " "))
-                found.push_back(call.substr(5));
+            if (call.starts_with(kind))
+                found.push_back(call.substr(std::min(call.size(), kind.size() + 1)));
         }
         return found;
     }
 };
+
+ConversionOptions storedOptions(OutputMode mode = OutputMode::HtmlPages) {
+    return ConversionOptions::FromSettings(mode);
+}
 
 class Driver : public ::testing::Test {
   protected:
@@ -51,11 +56,7 @@ class Driver : public ::testing::Test {
     test::TempDir work;
     test::ScopedEnv trash{"XDG_DATA_HOME", work.file("data")};
 
-    void SetUp() override {
-        fs::copy_file(QUILLON_JPEG_PROGRAM, user.programHome() + "/jpeg");
-        g_convertType = 0;
-    }
-    void TearDown() override { g_convertType = 0; }
+    void SetUp() override { fs::copy_file(QUILLON_JPEG_PROGRAM, user.programHome() + "/jpeg"); }
 
     std::string pdf(int pages) {
         test::writeFile(work.file("Report.pdf"), test::makeTextPdf(pages));
@@ -73,21 +74,19 @@ TEST_F(Driver, ShowsThePagesOfTheRangeAndWritesThemFromOne) {
     settings::write(settings::PageFrom, 3);
     settings::write(settings::PageTo, 5);
     const std::string input = pdf(12);
-    RecordingWindow window;
-    EXPECT_EQ(ConvertFile(window, input, work.file("out/index.htm")), ConversionResult::Converted);
+    RecordingProgress progress;
+    EXPECT_EQ(ConvertFile(progress, storedOptions(), input, work.file("out/index.htm")),
+              ConversionResult::Converted);
 
     for (int number = 1; number <= 3; ++number)
         EXPECT_TRUE(fs::exists(page(work.file("out"), number, "jpg"))) << number;
     EXPECT_FALSE(fs::exists(page(work.file("out"), 4, "htm")));
-    EXPECT_EQ(window.callsOf(kPdfNameField), std::vector<std::string>{input});
-    EXPECT_EQ(window.callsOf(kPdfSizeField), std::vector<std::string>{FileSizeText(fs::file_size(input))});
-    EXPECT_EQ(window.callsOf(kPagesField),
-              (std::vector<std::string>{"Seite 1 von 3", "Seite 2 von 3", "Seite 3 von 3"}));
-    EXPECT_EQ(window.callsOf(kFilesField), (std::vector<std::string>{"2 Dateien", "2 Dateien", "2 Dateien"}));
-    EXPECT_EQ(window.callsOf(kVersionField), (std::vector<std::string>{"%PDF-1.4", "%PDF-1.4", "%PDF-1.4"}));
-    EXPECT_EQ(window.callsOf(kCurrentBar), (std::vector<std::string>{"@33", "@66", "@99", "@0"}));
-    EXPECT_EQ(window.callsOf(kTotalBar), (std::vector<std::string>{"@49", "@49", "@49"}));
-    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(progress.calls,
+              (std::vector<std::string>{"file " + input + " " + FileSizeText(fs::file_size(input)),
+                                        "page 1/3", "version %PDF-1.4", "page 2/3", "version %PDF-1.4",
+                                        "page 3/3", "version %PDF-1.4", "ended"}));
+    EXPECT_EQ(PageCounterText(1, 3), "Seite 1 von 3");
+    EXPECT_TRUE(progress.messages.empty());
 }
 
 TEST_F(Driver, RefusedRangesAndUnreadableFilesAreTold) {
@@ -107,18 +106,18 @@ TEST_F(Driver, RefusedRangesAndUnreadableFilesAreTold) {
         settings::write(settings::PageRangeType, c.type);
         settings::write(settings::PageFrom, c.from);
         settings::write(settings::PageTo, c.to);
-        RecordingWindow window;
+        RecordingProgress progress;
         const std::string output = work.file("r" + std::to_string(c.from) + "/index.htm");
-        EXPECT_EQ(ConvertFile(window, input, output), c.result) << c.from << ".." << c.to;
-        EXPECT_EQ(window.messages, c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
+        EXPECT_EQ(ConvertFile(progress, storedOptions(), input, output), c.result) << c.from << ".." << c.to;
+        EXPECT_EQ(progress.messages, c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
         EXPECT_EQ(fs::exists(output), c.message.empty()) << "the site pages come after the range is settled";
     }
-    RecordingWindow window;
-    EXPECT_EQ(ConvertFile(window, work.file("none.pdf"), work.file("none/index.htm")),
+    RecordingProgress progress;
+    EXPECT_EQ(ConvertFile(progress, storedOptions(), work.file("none.pdf"), work.file("none/index.htm")),
               ConversionResult::NotOpened);
-    EXPECT_EQ(window.messages, std::vector{NotOpenedMessage(work.file("none.pdf"))});
+    EXPECT_EQ(progress.messages, std::vector{NotOpenedMessage(work.file("none.pdf"))});
     EXPECT_EQ(
-        window.messages[0],
+        progress.messages[0],
         "Informationen können nicht aus der Datei '" + work.file("none.pdf") +
             "' extrahiert werden, Möglicherweise ist die Datei verschlüsselt, Bitte kontrollieren Sie die "
             "PDF-Datei.");
@@ -128,13 +127,14 @@ TEST_F(Driver, RefusedRangesAndUnreadableFilesAreTold) {
 
 TEST_F(Driver, CancelStopsBeforeTheNextPageIsConverted) {
     const std::string input = pdf(10);
-    RecordingWindow window;
-    window.stopAfter = [](const std::string& text) { return text == "Seite 4 von 10"; };
-    EXPECT_EQ(ConvertFile(window, input, work.file("out/index.htm")), ConversionResult::Cancelled);
+    RecordingProgress progress;
+    progress.stopAt = [](int position) { return position == 4; };
+    EXPECT_EQ(ConvertFile(progress, storedOptions(), input, work.file("out/index.htm")),
+              ConversionResult::Cancelled);
     // The cancel came while page 4 was being displayed: pages 1 to 3 stay, page 4 is not written.
     EXPECT_TRUE(fs::exists(page(work.file("out"), 3, "htm")));
     EXPECT_FALSE(fs::exists(page(work.file("out"), 4, "htm")));
-    EXPECT_EQ(window.callsOf(kCurrentBar).back(), "@0");
+    EXPECT_EQ(progress.calls.back(), "ended");
 }
 
 // Pages that paint into their pictures: each picture is encoded while the next page is worked on,
@@ -144,21 +144,21 @@ TEST_F(Driver, DrawnPagesHaveEveryPictureWhenTheFileIsDone) {
     for (int i = 0; i < 4; ++i)
         pages.emplace_back("0 0 1 rg " + std::to_string(100 + i * 50) + " 100 200 300 re f");
     test::writeFile(work.file("Drawn.pdf"), test::makePdf(pages));
-    RecordingWindow window;
-    EXPECT_EQ(ConvertFile(window, work.file("Drawn.pdf"), work.file("out/index.htm")),
+    RecordingProgress progress;
+    EXPECT_EQ(ConvertFile(progress, storedOptions(), work.file("Drawn.pdf"), work.file("out/index.htm")),
               ConversionResult::Converted);
     for (int number = 1; number <= 4; ++number)
         EXPECT_GT(fs::file_size(page(work.file("out"), number, "jpg")), 0u) << number;
     for (const auto& entry : fs::directory_iterator(work.file("out")))
         EXPECT_NE(entry.path().extension(), ".bmp") << entry.path();
-    EXPECT_TRUE(window.messages.empty());
+    EXPECT_TRUE(progress.messages.empty());
 
     // An encoder that writes nothing: told once, for the first page, and the file counts as failed.
     fs::remove(user.programHome() + "/jpeg");
     test::writeFile(user.programHome() + "/jpeg", "#!/bin/sh\nexit 0\n");
     fs::permissions(user.programHome() + "/jpeg", fs::perms::owner_all);
-    RecordingWindow second;
-    EXPECT_EQ(ConvertFile(second, work.file("Drawn.pdf"), work.file("again/index.htm")),
+    RecordingProgress second;
+    EXPECT_EQ(ConvertFile(second, storedOptions(), work.file("Drawn.pdf"), work.file("again/index.htm")),
               ConversionResult::OutputFailed);
     ASSERT_EQ(second.messages.size(), 1u);
     EXPECT_NE(second.messages[0].find(page(work.file("again"), 1, "jpg")), std::string::npos)
@@ -167,18 +167,18 @@ TEST_F(Driver, DrawnPagesHaveEveryPictureWhenTheFileIsDone) {
 }
 
 TEST_F(Driver, BitmapModeWritesNumberedBitmapsBesideThePdf) {
-    g_convertType = 1;
     const std::string input = pdf(3);
-    RecordingWindow window;
-    EXPECT_EQ(ConvertFile(window, input, work.file("out/index.htm")), ConversionResult::Converted);
+    RecordingProgress progress;
+    EXPECT_EQ(ConvertFile(progress, storedOptions(OutputMode::Bitmaps), input, work.file("out/index.htm")),
+              ConversionResult::Converted);
     for (const char* name : {"Report.pdf_001.bmp", "Report.pdf_002.bmp", "Report.pdf_003.bmp"}) {
         const std::string bitmap = test::readFile(work.file(name));
         EXPECT_EQ(bitmap.substr(0, 2), "BM") << name;
     }
     EXPECT_FALSE(fs::exists(work.file("Report.pdf_004.bmp")));
     EXPECT_FALSE(fs::exists(work.file("out"))) << "no folder and no site page in bitmap mode";
-    EXPECT_TRUE(window.callsOf(kVersionField).empty());
-    EXPECT_EQ(window.callsOf(kPagesField).back(), "Seite 3 von 3");
+    EXPECT_TRUE(progress.callsOf("version").empty());
+    EXPECT_EQ(progress.callsOf("page").back(), "3/3");
 }
 
 TEST(FileSizeText, KilobytesUpToOneMegabyte) {
