@@ -3,6 +3,7 @@
 // beside this one takes over the process.
 #include "app/command_line.h"
 #include "app/unattended_run.h"
+#include "platform/program_dir.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,8 +23,12 @@ bool pathExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// The window program lies beside the running one, wherever that was started from.
+// The window program is one of the helper programs (libexec in an installation, beside this one in
+// a build); a QUILLON_HOME that holds only files leaves the one beside this program.
 std::string windowProgram() {
+    if (std::string helper = quillon::helperProgramFile("quillon-window");
+        ::access(helper.c_str(), X_OK) == 0)
+        return helper;
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     return (error ? std::filesystem::path(".") : self.parent_path()) / "quillon-window";
