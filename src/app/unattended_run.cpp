@@ -1,6 +1,10 @@
 #include "app/unattended_run.h"
 
 #include "settings/settings.h"
+#include "surface/font.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <unistd.h>
 
@@ -21,6 +25,14 @@ extern "C" void onUnattendedStopSignal(int) {
         std::_Exit(128 + SIGINT);
     if (g_signalledRun)
         g_signalledRun->RequestStop();
+}
+
+// The font caches of the run, Cairo's and fontconfig's are released before the program ends, so
+// that a leak checker sees only what the conversion itself kept.
+void releaseFontCaches() {
+    ReleaseFontMatches();
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 bool nonEmpty(const char* name) {
@@ -134,6 +146,7 @@ int RunUnattended(const ParsedCommandLine& parsed, bool hasArguments) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     g_signalledRun = nullptr;
+    releaseFontCaches();
     return exitCode;
 }
 
