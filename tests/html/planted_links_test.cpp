@@ -15,14 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SilentWindow final : public ConversionWindow {
+class SilentWindow final : public ConversionProgress {
   public:
-    void SetDlgItemText(int, const std::string&) override {}
-    void SetProgressPos(int, int) override {}
+    void FileStarted(const std::string&, const std::string&) override {}
+    void PageStarted(int, int) override {}
+    void VersionRead(const std::string&) override {}
+    void PagesEnded() override {}
     void ShowDriverMessage(const std::string&) override {}
     void WaitWhilePaused() override {}
     bool ConversionStopped() override { return false; }
-    int QueuedJobCount() override { return 1; }
 };
 
 class PlantedLinks : public ::testing::Test {
@@ -36,9 +37,11 @@ class PlantedLinks : public ::testing::Test {
         fs::copy_file(QUILLON_JPEG_PROGRAM, user.programHome() + "/jpeg");
         test::writeFile(user.programHome() + "/pg_nav.htm", "navigation");
         test::writeFile(user.programHome() + "/pg_bmark.htm", "<script>\n");
-        g_convertType = 0;
     }
-    void TearDown() override { g_convertType = 0; }
+
+    static ConversionOptions options(OutputMode mode = OutputMode::HtmlPages) {
+        return ConversionOptions::FromSettings(mode);
+    }
 
     // Plants a link at path to a file of its own outside, and remembers both.
     void plant(const std::string& path) {
@@ -70,7 +73,7 @@ TEST_F(PlantedLinks, TheSitesFilesReplaceTheLinks) {
     plant(user.programHome() + "/outlines.txt");
 
     SilentWindow window;
-    EXPECT_EQ(ConvertFile(window, work.file("Report.pdf"), work.file("out/index.htm")),
+    EXPECT_EQ(ConvertFile(window, options(), work.file("Report.pdf"), work.file("out/index.htm")),
               ConversionResult::Converted);
     expectVictimsUntouched();
     EXPECT_EQ(test::readFile(work.file("out/pg_nav.htm")), "navigation");
@@ -83,13 +86,13 @@ TEST_F(PlantedLinks, DrawnPicturesAndBitmapFilesReplaceTheLinks) {
     for (const char* name : {"pg_0001.bmp", "pg_0001.jpg"})
         plant(work.file("out/") + name);
     SilentWindow window;
-    EXPECT_EQ(ConvertFile(window, work.file("Drawn.pdf"), work.file("out/index.htm")),
+    EXPECT_EQ(ConvertFile(window, options(), work.file("Drawn.pdf"), work.file("out/index.htm")),
               ConversionResult::Converted);
 
-    g_convertType = 1;
     plant(work.file("Drawn.pdf_001.bmp"));
-    EXPECT_EQ(ConvertFile(window, work.file("Drawn.pdf"), work.file("out/index.htm")),
-              ConversionResult::Converted);
+    EXPECT_EQ(
+        ConvertFile(window, options(OutputMode::Bitmaps), work.file("Drawn.pdf"), work.file("out/index.htm")),
+        ConversionResult::Converted);
     expectVictimsUntouched();
     EXPECT_EQ(test::readFile(work.file("Drawn.pdf_001.bmp")).substr(0, 2), "BM");
 }
