@@ -5,24 +5,14 @@
 // Lines end in CR LF; the text is in the code page of the written pages.
 #pragma once
 
-#include <cstddef>
+#include "platform/resource_limits.h"
+
 #include <string>
 
 class GooString;
 class PDFDoc;
 
 namespace quillon {
-
-// Limits of the outline walk. Real outlines stay far below them; a damaged or hostile one (an item
-// chain that leads back to itself, nesting thousands deep, millions of items) is cut off there.
-inline constexpr int kMaxOutlineDepth = 64;
-inline constexpr int kMaxOutlineItems = 100000;
-// Titles longer than this many characters are cut (and end in an ellipsis): a tree entry of a
-// thousand characters already fills several screens.
-inline constexpr std::size_t kMaxOutlineTitleLength = 500;
-// The outline file ends before the item that would make it larger: a few hundred bytes of PDF that
-// name one long title a thousand times must not turn into a hundred megabytes of files and memory.
-inline constexpr std::size_t kMaxOutlineFileSize = 4u << 20;
 
 // "outlines.txt" in the program folder when the program may write there; otherwise (an installed
 // program in a folder its users cannot write) in the user's cache folder, which is made when missing.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 namespace quillon {
@@ -31,5 +32,16 @@ constexpr std::uint64_t WrittenBytesLimit(std::uint64_t pageCount) {
 
 // Bytes of the files that keep encoded stencil masks, per open document.
 inline constexpr std::uint64_t kMaskFileBytesPerDocument = std::uint64_t(8) << 20;
+
+// Limits of the outline walk. Real outlines stay far below them; a damaged or hostile one (an item
+// chain that leads back to itself, nesting thousands deep, millions of items) is cut off there.
+inline constexpr int kMaxOutlineDepth = 64;
+inline constexpr int kMaxOutlineItems = 100000;
+// Titles longer than this many characters are cut (and end in an ellipsis): a tree entry of a
+// thousand characters already fills several screens.
+inline constexpr std::size_t kMaxOutlineTitleLength = 500;
+// The outline file ends before the item that would make it larger: a few hundred bytes of PDF that
+// name one long title a thousand times must not turn into a hundred megabytes of files and memory.
+inline constexpr std::size_t kMaxOutlineFileSize = 4u << 20;
 
 } // namespace quillon
