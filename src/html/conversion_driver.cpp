@@ -1,5 +1,6 @@
 #include "html/conversion_driver.h"
 
+#include "export/page_limit.h"
 #include "html/bookmark_page.h"
 #include "html/font_classes.h"
 #include "html/page_html.h"
@@ -89,6 +90,13 @@ void removeOnePageFolder(const std::string& outputFolder, int pagesWritten) {
     ::rmdir(outputFolder.c_str());
 }
 
+void tellPageLimit(ConversionProgress& progress, DocumentHandle* handle, const std::string& pdfPath,
+                   int page) {
+    const PageLimit passed = LastPageLimit(handle);
+    if (passed != PageLimit::None)
+        progress.ShowDriverMessage(PageLimitMessage(pdfPath, page, passed));
+}
+
 } // namespace
 
 std::string NotOpenedMessage(const std::string& pdfPath) {
@@ -141,6 +149,15 @@ ConversionOptions ConversionOptions::FromSettings(OutputMode mode) {
 
 std::string PageCounterText(int position, int pageCount) {
     return "Seite " + std::to_string(position) + " von " + std::to_string(pageCount);
+}
+
+std::string PageLimitMessage(const std::string& pdfPath, int page, PageLimit passed) {
+    const std::string limit =
+        passed == PageLimit::Memory
+            ? "mehr Speicher als " + std::to_string(kPageMemoryLimit >> 20) + " MB"
+            : "länger als " + std::to_string(kPageTimeLimit.count() / 1000) + " Sekunden";
+    return "Seite " + std::to_string(page) + " der Datei '" + pdfPath + "' braucht " + limit +
+           ". Sie wurde nur bis dahin umgewandelt; die übrigen Seiten folgen.";
 }
 
 std::string FileSizeText(long long bytes) {
@@ -251,6 +268,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
             PageObject* page = PDF_GetPageObject(handle, p);
             if (!page)
                 continue; // a page the engine cannot display is left out; the next one follows
+            tellPageLimit(progress, handle, pdfPath, p);
             progress.VersionRead("%PDF-" + decimals(page->pdfVersion, 1));
             if (progress.ConversionStopped()) {
                 PDF_DestroyPageObject(page);
@@ -272,6 +290,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
         } else {
             const std::string bitmapFile = format("%s_%03d.bmp", pdfPath.c_str(), p);
             GlobalMemory* bitmap = PDF_GetPageBmp(handle, p);
+            tellPageLimit(progress, handle, pdfPath, p);
             if (!bitmap)
                 continue;
             if (progress.ConversionStopped()) {

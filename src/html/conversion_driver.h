@@ -3,6 +3,7 @@
 #pragma once
 
 #include "quillon/quillon.h"
+#include "surface/page_budget.h"
 
 #include <string>
 
@@ -78,6 +79,8 @@ std::string RangeBeyondDocumentMessage(const std::string& pdfPath, int pageCount
 std::string OutputFolderMessage(const std::string& outputFolder);
 std::string PageNotWrittenMessage(const std::string& pageFile);
 std::string PictureNotWrittenMessage(const std::string& pictureFile);
+// A page that passed its memory or its time limit; page counts from 1.
+std::string PageLimitMessage(const std::string& pdfPath, int page, PageLimit passed);
 
 // "1536<1.50K>" below 1024 KB, "3145728<3.00M>" from there on; numbers in the classic locale.
 std::string FileSizeText(long long bytes);

@@ -19,9 +19,16 @@ constexpr ColorRef kLinkBorderColor = 0xFF0000; // blue
 
 } // namespace
 
-RasterOutputDev::RasterOutputDev() : m_clip(std::make_unique<Region>()) {}
+RasterOutputDev::RasterOutputDev() : m_clip(std::make_shared<Region>()) {}
 
-RasterOutputDev::~RasterOutputDev() = default;
+RasterOutputDev::~RasterOutputDev() {
+    if (CurrentPageBudget() == &m_budget)
+        SetCurrentPageBudget(nullptr);
+}
+
+void RasterOutputDev::setPageLimits(std::uint64_t memory, std::chrono::milliseconds time) {
+    m_budget = PageBudget(memory, time);
+}
 
 void RasterOutputDev::startDoc(XRef* xref) {
     m_text.startDoc(xref);
@@ -33,30 +40,34 @@ void RasterOutputDev::startPage(int, GfxState* state, XRef*) {
     m_pageHeight = std::max(0, roundCoordinate(state->getPageHeight()));
     m_saved.clear(); // whatever an unbalanced page left
     m_flatness = 0;
+    m_budget.start();
+    SetCurrentPageBudget(&m_budget);
     // Regions are scan converted within a fixed range: a larger page keeps what lies in it.
-    auto whole = std::make_unique<Region>(
-        Rect{0, 0, std::min(m_pageWidth, kRegionLimit), std::min(m_pageHeight, kRegionLimit)});
-    setClip(std::move(whole));
+    setClip(std::make_shared<Region>(
+        Rect{0, 0, std::min(m_pageWidth, kRegionLimit), std::min(m_pageHeight, kRegionLimit)}));
     m_text.startPage();
 }
 
-void RasterOutputDev::setClip(RegionPtr region) {
+void RasterOutputDev::endPage() {
+    if (CurrentPageBudget() == &m_budget)
+        SetCurrentPageBudget(nullptr);
+}
+
+void RasterOutputDev::setClip(SharedRegion region) {
     m_clip = std::move(region);
     RecordClip(m_clip.get());
 }
 
 void RasterOutputDev::saveState(GfxState*) {
-    auto copy = std::make_unique<Region>();
-    CombineRgn(*copy, *m_clip, nullptr, RGN_COPY);
-    m_saved.push_back(std::move(m_clip));
-    setClip(std::move(copy));
+    m_saved.push_back(m_clip);
+    RecordClip(m_clip.get());
 }
 
 void RasterOutputDev::restoreState(GfxState* state) {
     if (m_saved.empty())
         return;
     m_flatness = state->getFlatness();
-    RegionPtr saved = std::move(m_saved.back());
+    SharedRegion saved = std::move(m_saved.back());
     m_saved.pop_back();
     setClip(std::move(saved));
 }
@@ -118,7 +129,7 @@ void RasterOutputDev::eoClip(GfxState* state) {
 // A path without area leaves an empty clip until the state is restored.
 void RasterOutputDev::clipToPath(GfxState* state, int fillRule) {
     RegionPtr area = pathRegion(m_path, *state, m_flatness, fillRule, m_pageWidth, m_pageHeight);
-    auto clipped = std::make_unique<Region>();
+    auto clipped = std::make_shared<Region>();
     if (area)
         CombineRgn(*clipped, *m_clip, area.get(), RGN_AND);
     setClip(std::move(clipped));

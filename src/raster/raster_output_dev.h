@@ -5,10 +5,13 @@
 #include "raster/link_records.h"
 #include "raster/path_drawing.h"
 #include "raster/text_output.h"
+#include "surface/page_budget.h"
 #include "surface/region.h"
 
 #include <OutputDev.h>
 
+#include <chrono>
+#include <memory>
 #include <vector>
 
 namespace quillon {
@@ -28,6 +31,12 @@ class RasterOutputDev : public OutputDev {
     const std::vector<PageLinkRecord>& links() const { return m_links; }
     void clearLinks() { m_links.clear(); }
 
+    // What each page may take of memory and time (the limits of resource_limits.h by default).
+    void setPageLimits(std::uint64_t memory, std::chrono::milliseconds time);
+    // The limit the page under way (or the page displayed last) has passed, if any; reads the clock.
+    PageLimit checkPageLimits() { return m_budget.check(); }
+    PageLimit pageLimitPassed() const { return m_budget.passed(); }
+
     // Size of the current page in device pixels.
     int pageWidth() const { return m_pageWidth; }
     int pageHeight() const { return m_pageHeight; }
@@ -39,7 +48,7 @@ class RasterOutputDev : public OutputDev {
     bool interpretType3Chars() override { return false; }
     bool needNonText() override { return true; }
     void startPage(int pageNum, GfxState* state, XRef* xref) override;
-    void endPage() override {}
+    void endPage() override;
     void dump() override {}
 
     void saveState(GfxState* state) override;
@@ -79,15 +88,18 @@ class RasterOutputDev : public OutputDev {
     const Region& clipRegion() const { return *m_clip; }
 
   private:
-    void setClip(RegionPtr region);
+    using SharedRegion = std::shared_ptr<const Region>;
+    void setClip(SharedRegion region);
     void clipToPath(GfxState* state, int fillMode);
     Point userToDevice(double x, double y) const;
 
     int m_flatness = 0;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
-    RegionPtr m_clip;
-    std::vector<RegionPtr> m_saved; // the clip regions of the saved states, newest last
+    // A saved state shares the clip region in force: regions are never changed once made.
+    SharedRegion m_clip;
+    std::vector<SharedRegion> m_saved; // the clip regions of the saved states, newest last
+    PageBudget m_budget;
     PathConverter m_path;
     TextOutput m_text;
     std::vector<PageLinkRecord> m_links;

@@ -41,7 +41,8 @@ void DrawString(int x, int y, const std::uint16_t* text, int length, const char*
 void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight,
                const std::uint8_t* pixels, int x, int y, int width, int height, const TextRun* run);
 
-// Records a clip change (null: clipping reset) into the current page object; paints nothing.
+// Records a clip change (null: clipping reset) into the current page object, unless it equals the
+// clip in force there; paints nothing.
 void RecordClip(const Region* region);
 
 } // namespace quillon

@@ -9,7 +9,13 @@ namespace quillon {
 
 namespace {
 
-PageObject* g_currentPageObject = nullptr;
+// Each drawing thread records its own page. The clip in force is the last clip element recorded
+// into the current page object, by its index; -1 while none is.
+struct Recording {
+    PageObject* page = nullptr;
+    std::int32_t clipInForce = -1;
+};
+thread_local Recording t_recording;
 
 // The list grows by doubling; its capacity is the next power of two at or above the count.
 bool isPowerOfTwo(std::int32_t n) {
@@ -41,10 +47,18 @@ void freeRecord(int kind, void* record) {
 } // namespace
 
 PageObject* GetCurrentPageObject() {
-    return g_currentPageObject;
+    return t_recording.page;
 }
 void SetCurrentPageObject(PageObject* page) {
-    g_currentPageObject = page;
+    t_recording = Recording{page, -1};
+}
+
+const PageElement* ClipInForce(const PageObject* page) {
+    const std::int32_t index = t_recording.clipInForce;
+    if (!page || page != t_recording.page || index < 0 || index >= page->elementCount ||
+        page->elements[index]->kind != ELEMENT_CLIP)
+        return nullptr;
+    return page->elements[index];
 }
 
 PageObject* NewPageObject() {
@@ -119,6 +133,8 @@ bool AppendElement(PageObject* page, int kind, void* record) {
     default:
         break;
     }
+    if (kind == ELEMENT_CLIP && page == t_recording.page)
+        t_recording.clipInForce = page->elementCount;
     page->elements[page->elementCount++] = element;
     return true;
 }

@@ -6,9 +6,12 @@
 
 namespace quillon {
 
-// The page object being recorded, or null while the surface paints.
+// The page object being recorded on this thread, or null while the surface paints.
 PageObject* GetCurrentPageObject();
 void SetCurrentPageObject(PageObject* page);
+
+// The clip element last appended to page while it is the current page object, or null.
+const PageElement* ClipInForce(const PageObject* page);
 
 // An empty page object (all numbers 0, no elements); null when memory runs out.
 PageObject* NewPageObject();

@@ -3,6 +3,7 @@
 #include "surface/page_recorder.h"
 
 #include "surface/dib_bitmap.h"
+#include "surface/page_budget.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,9 @@ std::uint16_t* copyUnits(const std::uint16_t* units, std::int32_t length) {
     return copy;
 }
 
+// What one element costs the page besides its own arrays: the entry, its record, the list's pointer.
+template <typename T> constexpr std::uint64_t kElementBytes = sizeof(PageElement) + sizeof(T) + sizeof(void*);
+
 } // namespace
 
 bool DescribeImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight, BitmapInfo& info) {
@@ -52,6 +56,8 @@ bool DescribeImage(int bitsPerPixel, ColorRef color, int sourceWidth, int source
 }
 
 void RecordLine(PageObject* page, int x1, int y1, int x2, int y2, int width, ColorRef color, int penStyle) {
+    if (!TakeFromPageBudget(kElementBytes<LineElement>))
+        return;
     auto* line = allocRecord<LineElement>();
     if (!line)
         return;
@@ -61,7 +67,8 @@ void RecordLine(PageObject* page, int x1, int y1, int x2, int y2, int width, Col
 
 void RecordPolygon(PageObject* page, const Point* points, int count, int shape, int fillRule, int flag,
                    ColorRef color) {
-    if (!points || count < 1)
+    if (!points || count < 1 ||
+        !TakeFromPageBudget(kElementBytes<PolygonElement> + std::uint64_t(count) * sizeof(PagePoint)))
         return;
     auto* polygon = allocRecord<PolygonElement>();
     if (!polygon)
@@ -84,6 +91,9 @@ void RecordPolygon(PageObject* page, const Point* points, int count, int shape, 
 
 void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, int fontHeight, int bold,
                    int italic, ColorRef color) {
+    if (!TakeFromPageBudget(kElementBytes<TextRun> + (text.text.size() + 1) * sizeof(std::uint16_t) +
+                            std::strlen(text.logFont.faceName) + 1))
+        return;
     auto* run = allocRecord<TextRun>();
     if (!run)
         return;
@@ -110,6 +120,12 @@ void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* p
                  int width, int height, const TextRun* run) {
     if (!pixels || width < 1 || height < 1)
         return;
+    const std::size_t size =
+        std::size_t(DibStride(info.header.width, info.header.bitCount) * info.header.height);
+    const std::uint64_t runBytes =
+        run && run->text && run->length > 0 ? (std::uint64_t(run->length) + 1) * sizeof(std::uint16_t) : 0;
+    if (!TakeFromPageBudget(kElementBytes<ImageElement> + size + runBytes))
+        return;
     auto* image = allocRecord<ImageElement>();
     if (!image)
         return;
@@ -118,8 +134,6 @@ void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* p
     image->y = y;
     image->width = width;
     image->height = height;
-    const std::size_t size =
-        std::size_t(DibStride(info.header.width, info.header.bitCount) * info.header.height);
     image->pixels = static_cast<std::uint8_t*>(std::malloc(size));
     if (!image->pixels) {
         FreeImageElement(image);
@@ -141,13 +155,22 @@ void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* p
     AppendElement(page, ELEMENT_IMAGE, image);
 }
 
+// A clip equal to the one in force changes nothing for the elements after it and is not recorded
+// again: a page that saves and restores its graphics state around every glyph would otherwise hold
+// a copy of its clip for each save and each restore.
 void RecordClipElement(PageObject* page, const Region* region) {
+    if (const PageElement* inForce = ClipInForce(page)) {
+        const ClipElement* clip = inForce->clip;
+        if (region ? clip && RegionDataEquals(*region, clip->data, clip->size) : !clip)
+            return;
+    }
     if (!region) {
-        AppendElement(page, ELEMENT_CLIP, nullptr);
+        if (TakeFromPageBudget(kElementBytes<ClipElement>))
+            AppendElement(page, ELEMENT_CLIP, nullptr);
         return;
     }
     const std::uint32_t size = GetRegionData(region, 0, nullptr);
-    if (size == 0)
+    if (size == 0 || !TakeFromPageBudget(kElementBytes<ClipElement> + size))
         return;
     auto* clip = allocRecord<ClipElement>();
     if (!clip)

@@ -256,6 +256,26 @@ std::uint32_t GetRegionData(const Region* region, std::uint32_t size, void* data
     return std::uint32_t(needed);
 }
 
+bool RegionDataEquals(const Region& region, const void* data, std::uint32_t size) {
+    int count = 0;
+    const pixman_box32_t* boxes =
+        pixman_region32_rectangles(const_cast<pixman_region32_t*>(region.get()), &count);
+    if (!data || size != kRgnDataHeaderSize + std::uint64_t(count) * 16)
+        return false;
+    const auto* in = static_cast<const std::uint8_t*>(data);
+    const Rect box = region.box();
+    if (getInt32(in + 8) != count || getInt32(in + 16) != box.left || getInt32(in + 20) != box.top ||
+        getInt32(in + 24) != box.right || getInt32(in + 28) != box.bottom)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t* r = in + kRgnDataHeaderSize + std::size_t(i) * 16;
+        if (getInt32(r) != boxes[i].x1 || getInt32(r + 4) != boxes[i].y1 || getInt32(r + 8) != boxes[i].x2 ||
+            getInt32(r + 12) != boxes[i].y2)
+            return false;
+    }
+    return true;
+}
+
 RegionPtr ExtCreateRegion(const void* data, std::uint32_t size) {
     if (!data || size < kRgnDataHeaderSize)
         return nullptr;

@@ -51,6 +51,9 @@ bool CombineRgn(Region& dest, const Region& a, const Region* b, int mode);
 // too small or region is null.
 std::uint32_t GetRegionData(const Region* region, std::uint32_t size, void* data);
 
+// Whether size bytes of RGNDATA hold exactly what GetRegionData writes for region.
+bool RegionDataEquals(const Region& region, const void* data, std::uint32_t size);
+
 // Builds a region from RGNDATA of size bytes. Null when the data is not well formed.
 RegionPtr ExtCreateRegion(const void* data, std::uint32_t size);
 

@@ -3,6 +3,7 @@
 #include "export/document_handle.h"
 #include "html/bookmark_page.h"
 #include "html/outline_pdf.h"
+#include "support/peak_memory.h"
 #include "support/test_env.h"
 
 #include <goo/GooString.h>
@@ -201,23 +202,6 @@ TEST_F(OutlineFileTest, ItemsAreCutAtTheCountLimit) {
     EXPECT_EQ(written(), expected);
 }
 
-// How many megabytes work raises the peak resident memory by, measured in a child process of its
-// own (up to 250); -1 when the child fails.
-int peakMemoryGrowthOf(const std::function<void()>& work) {
-    const pid_t child = fork();
-    if (child == 0) {
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
-        work();
-        getrusage(RUSAGE_SELF, &after);
-        _exit(static_cast<int>(std::min<long>((after.ru_maxrss - before.ru_maxrss) / 1024, 250)));
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 // A few hundred bytes of PDF that name one long title for a thousand items: the outline file, the
 // bookmark page and the memory they take stay small.
 TEST_F(OutlineFileTest, OneLongTitleSharedByManyItemsStaysSmall) {
@@ -239,7 +223,7 @@ TEST_F(OutlineFileTest, OneLongTitleSharedByManyItemsStaysSmall) {
     test::writeFile(m_dir.file("doc.pdf"), pdf.finish("/Outlines " + std::to_string(outline) + " 0 R"));
     test::writeFile(m_dir.file("pg_bmark.htm"), "<script>\n");
 
-    const int growthMegabytes = peakMemoryGrowthOf([&] {
+    const int growthMegabytes = test::peakMemoryGrowthOf([&] {
         DocumentHandle* handle = PDF_Open(m_dir.file("doc.pdf").c_str(), nullptr, nullptr, 72);
         WriteBookmarkPage(handle, m_dir.path(), "doc", 1, 1);
         PDF_Close(handle);
