@@ -8,6 +8,7 @@
 #include "app/controls/pictures.h"
 #include "app/dialog_units.h"
 #include "app/terminal_progress.h"
+#include "app/thread_handover.h"
 #include "platform/path_split.h"
 #include "platform/program_dir.h"
 #include "settings/settings.h"
@@ -243,14 +244,14 @@ void CConverterDlg::onWindowThread(const std::function<void()>& action) {
     if (QThread::currentThread() == thread())
         action();
     else
-        QMetaObject::invokeMethod(this, action, Qt::BlockingQueuedConnection);
+        runAndWait(this, action);
 }
 
 void CConverterDlg::showOnWindowThread(std::function<void()> update) {
     // Nobody sees a hidden window's fields: the worker need not wait until they are written, which
     // at start-up meant waiting for the window to be built.
     if (windowHidden() && QThread::currentThread() != thread())
-        QMetaObject::invokeMethod(this, std::move(update), Qt::QueuedConnection);
+        runLater(this, std::move(update));
     else
         onWindowThread(update);
 }
