@@ -40,7 +40,9 @@ std::string moduleFileName() {
 std::string installPrefixOf(std::string moduleDirectory) {
     while (moduleDirectory.size() > 1 && moduleDirectory.back() == '/')
         moduleDirectory.pop_back();
-    for (const std::string moduleFolder : {QUILLON_INSTALL_BINDIR, QUILLON_INSTALL_LIBDIR}) {
+    // The helper programs (the window program among them) are modules of the installation too.
+    for (const std::string moduleFolder :
+         {QUILLON_INSTALL_BINDIR, QUILLON_INSTALL_LIBDIR, QUILLON_INSTALL_LIBEXECDIR "/quillon"}) {
         const std::string suffix = "/" + moduleFolder;
         if (moduleDirectory.size() > suffix.size() && moduleDirectory.ends_with(suffix))
             return moduleDirectory.substr(0, moduleDirectory.size() - suffix.size() + 1);

@@ -12,9 +12,9 @@ struct ProgramLayout {
     std::string helperDirectory; // the encoder, ending in '/'
 };
 
-// The layout for a module in the given folder. A folder that is the bin or lib folder of an
-// installation with the program's data folder (share/quillon) takes the installed layout; any other
-// folder holds everything itself.
+// The layout for a module in the given folder. A folder that is the bin, lib or libexec/quillon
+// folder of an installation with the program's data folder (share/quillon) takes the installed
+// layout; any other folder holds everything itself.
 ProgramLayout programLayoutOf(const std::string& moduleDirectory);
 
 // The data folder of the module that holds this code, always ending in '/'.

@@ -28,6 +28,7 @@ TEST(ProgramLayout, InstalledModulesFindDataAndHelpersFromTheirPrefix) {
         {installed + QUILLON_INSTALL_BINDIR, {data, helpers}},
         {installed + QUILLON_INSTALL_BINDIR "/", {data, helpers}},
         {installed + QUILLON_INSTALL_LIBDIR, {data, helpers}},
+        {installed + QUILLON_INSTALL_LIBEXECDIR "/quillon", {data, helpers}},
         // A build folder holds everything beside the program, though it is called bin.
         {root.file("build/bin"), {root.file("build/bin/"), root.file("build/bin/")}},
         // Only the folders an installation puts modules in lead to its data.
