@@ -5,7 +5,9 @@
 #include "raster/clip_scope.h"
 #include "raster/device_color.h"
 #include "raster/device_coords.h"
+#include "surface/device_context.h"
 #include "surface/drawing_surface.h"
+#include "surface/page_budget.h"
 
 #include <Error.h>
 
@@ -22,21 +24,51 @@ constexpr ColorRef kWhiteImagePixel = RGB(255, 255, 250);
 constexpr ColorRef kMaskedImagePixel = RGB(250, 255, 255);
 constexpr ColorRef kWhiteMaskPaint = RGB(255, 255, 240);
 
-// Bottom-up rows of blue, green, red, 0; starts pure white.
+// Bottom-up rows of blue, green, red, 0; starts pure white. Its memory is taken, from the page's
+// budget, only when the first pixel is set: an image whose data never comes costs nothing.
 class PixelBlock {
   public:
-    PixelBlock(int width, int height)
-        : m_width(width), m_height(height), m_bytes(std::size_t(width) * std::size_t(height) * 4, 0xFF) {
-        for (std::size_t i = 3; i < m_bytes.size(); i += 4)
-            m_bytes[i] = 0;
+    PixelBlock(int width, int height) : m_width(width), m_height(height) {}
+    ~PixelBlock() { GiveToPageBudget(m_bytes.size()); }
+    PixelBlock(PixelBlock&& other) noexcept
+        : m_width(other.m_width), m_height(other.m_height), m_bytes(std::move(other.m_bytes)),
+          m_refused(other.m_refused) {
+        other.m_bytes.clear();
+    }
+    PixelBlock& operator=(PixelBlock&& other) noexcept {
+        GiveToPageBudget(m_bytes.size());
+        m_width = other.m_width, m_height = other.m_height, m_refused = other.m_refused;
+        m_bytes = std::move(other.m_bytes);
+        other.m_bytes.clear();
+        return *this;
     }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    const std::uint8_t* data() const { return m_bytes.data(); }
+    // Null while no pixel was set.
+    const std::uint8_t* data() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+    // The page's budget could not take the block: nothing more is set.
+    bool refused() const { return m_refused; }
+
+    // False when the block's memory is not to be had.
+    bool allocate() {
+        if (!m_bytes.empty() || m_refused)
+            return !m_refused;
+        const std::size_t size = std::size_t(m_width) * std::size_t(m_height) * 4;
+        if (!TakeFromPageBudget(size)) {
+            m_refused = true;
+            return false;
+        }
+        m_bytes.assign(size, 0xFF);
+        for (std::size_t i = 3; i < m_bytes.size(); i += 4)
+            m_bytes[i] = 0;
+        return true;
+    }
 
     void set(int x, int row, ColorRef color) {
-        std::uint8_t* p = &m_bytes[(std::size_t(row) * std::size_t(m_width) + std::size_t(x)) * 4];
+        if (!allocate())
+            return;
+        std::uint8_t* p = pixel(x, row);
         p[0] = std::uint8_t(GetBValue(color));
         p[1] = std::uint8_t(GetGValue(color));
         p[2] = std::uint8_t(GetRValue(color));
@@ -45,6 +77,8 @@ class PixelBlock {
     // A quarter turn: column x of row y goes to column height - 1 - y of row x.
     PixelBlock turned() const {
         PixelBlock out(m_height, m_width);
+        if (!data() || !out.allocate())
+            return out;
         for (int y = 0; y < m_height; ++y)
             for (int x = 0; x < m_width; ++x)
                 std::copy_n(pixel(x, y), 4, out.pixel(m_height - 1 - y, x));
@@ -52,14 +86,32 @@ class PixelBlock {
     }
 
     void reverseRows() {
+        if (!data())
+            return;
         for (int top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom)
             std::swap_ranges(pixel(0, top), pixel(0, top) + std::size_t(m_width) * 4, pixel(0, bottom));
     }
 
     void mirrorRows() {
+        if (!data())
+            return;
         for (int y = 0; y < m_height; ++y)
             for (int left = 0, right = m_width - 1; left < right; ++left, --right)
                 std::swap_ranges(pixel(left, y), pixel(left, y) + 4, pixel(right, y));
+    }
+
+    // Whether every pixel of the block row is the transparent white.
+    bool rowIsWhite(int y) const {
+        const std::uint8_t* p = pixel(0, y);
+        for (int x = 0; x < m_width; ++x, p += 4)
+            if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF)
+                return false;
+        return true;
+    }
+
+    // Block row y of source, copied into block row to.
+    void copyRow(const PixelBlock& source, int y, int to) {
+        std::copy_n(source.pixel(0, y), std::size_t(m_width) * 4, pixel(0, to));
     }
 
   private:
@@ -73,6 +125,7 @@ class PixelBlock {
     int m_width;
     int m_height;
     std::vector<std::uint8_t> m_bytes;
+    bool m_refused = false;
 };
 
 // The box of some corners and the part of it on the page.
@@ -110,7 +163,47 @@ void skipInline(Stream* str, bool inlineImg, std::int64_t bytes) {
     str->close();
 }
 
+// When the data ends early the rows after it are transparent. Only the destination rows that show
+// a row with pixels are kept, each with the row it shows, so that a large image with little data
+// is recorded small and still draws exactly what the whole block would.
+PixelBlock keepRowsShown(PixelBlock block, Placement& place) {
+    const int rows = block.height(), shown = place.height;
+    if (!block.data() || shown < 1)
+        return block;
+    // Picture row t (from the top) is block row rows - 1 - t.
+    int top = 0, bottom = rows;
+    while (top < bottom && block.rowIsWhite(rows - 1 - top))
+        ++top;
+    while (bottom > top && block.rowIsWhite(rows - bottom))
+        --bottom;
+    // The first destination row that shows picture row t or one below it; sampling never goes up.
+    auto firstShowing = [&](int t) {
+        int low = 0, high = shown;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (NearestSample(mid, shown, rows) >= t)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
+    };
+    const int d0 = firstShowing(top), d1 = firstShowing(bottom);
+    if (d1 - d0 >= rows)
+        return block;
+    PixelBlock kept(block.width(), d1 - d0);
+    if (d1 > d0 && kept.allocate())
+        for (int j = 0; j < d1 - d0; ++j)
+            kept.copyRow(block, rows - 1 - NearestSample(d0 + j, shown, rows), d1 - d0 - 1 - j);
+    place.y0 += d0;
+    place.height = d1 - d0;
+    return kept;
+}
+
+// A block whose data never came draws nothing: its pixels are all the transparent white.
 void emitImage(const Region& clip, ColorRef colorKey, const PixelBlock& block, const Placement& place) {
+    if (!block.data())
+        return;
     ClipScope scope(&clip);
     DrawImage(32, colorKey, block.width(), block.height(), block.data(), place.x0, place.y0, place.width,
               place.height, nullptr);
@@ -186,7 +279,8 @@ void drawStencilMask(GfxState& state, Stream* str, int width, int height, bool i
         const int row = rowsInOrder ? i : height - 1 - i;
         for (int x = 0; x < width; x += 8) {
             const int c8 = str->getChar();
-            if (c8 == EOF) {
+            // An inline mask is read to its end all the same, so that the content goes on after it.
+            if (c8 == EOF || (block.refused() && !inlineImg)) {
                 ended = true;
                 break;
             }
@@ -202,7 +296,10 @@ void drawStencilMask(GfxState& state, Stream* str, int width, int height, bool i
         block = block.turned();
     if (rowsInOrder)
         block.reverseRows();
-    emitImage(target.clip, paint, block, place);
+    Placement drawn = place;
+    if (ended)
+        block = keepRowsShown(std::move(block), drawn);
+    emitImage(target.clip, paint, block, drawn);
 }
 
 void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxImageColorMap& colorMap,
@@ -232,9 +329,18 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
     const bool mirrored = rot ? b + d < 0 : a + c < 0;
 
     PixelBlock block(width, height);
+    bool ended = false;
     ImageStream image(str, width, comps, bits);
     image.reset();
     for (int i = 0; i < height; ++i) {
+        // The engine fills what the data lacks with FF bytes; rows after the data's end are left
+        // out instead, so that an image with little data costs little.
+        if (str->lookChar() == EOF) {
+            ended = true;
+            break;
+        }
+        if (block.refused() && !inlineImg)
+            break;
         const unsigned char* line = image.getLine();
         if (!line)
             break;
@@ -257,7 +363,10 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
 
     if (mirrored)
         block.mirrorRows();
-    emitImage(target.clip, 0, block, place);
+    Placement drawn = place;
+    if (ended)
+        block = keepRowsShown(std::move(block), drawn);
+    emitImage(target.clip, 0, block, drawn);
 }
 
 } // namespace quillon

@@ -359,6 +359,10 @@ void DeviceContext::StrokeAndFillPath() {
     cairo_restore(m_cairo);
 }
 
+int NearestSample(int d, int destSize, int srcSize) {
+    return int((2 * std::int64_t(d) + 1) * srcSize / (2 * std::int64_t(destSize)));
+}
+
 namespace {
 
 // The destination pixels of a transfer that the bitmap and the clip region let through.
@@ -371,15 +375,28 @@ std::vector<Rect> targetRects(const Rect& bitmapRect, const Region* clip, const 
     return area.rects();
 }
 
-// Nearest-pixel sampling: destination pixel d of n maps to the source pixel under its centre.
-int sample(int d, int destSize, int srcSize) {
-    return int((2 * std::int64_t(d) + 1) * srcSize / (2 * std::int64_t(destSize)));
+// The source pixel of every destination pixel from first to end - 1, counted from the start of
+// the destination, computed once for all rows.
+std::vector<int> sampleTable(int first, int end, int destSize, int srcSize, int srcOffset) {
+    std::vector<int> table(std::size_t(std::max(0, end - first)));
+    for (int d = first; d < end; ++d)
+        table[std::size_t(d - first)] = srcOffset + NearestSample(d, destSize, srcSize);
+    return table;
 }
 
-std::uint32_t* pixelRow(cairo_surface_t* surface, int y) {
-    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                            std::size_t(y) * cairo_image_surface_get_stride(surface));
-}
+// The rows of an image surface, read through one pointer and stride.
+class PixelRows {
+  public:
+    explicit PixelRows(cairo_surface_t* surface)
+        : m_data(cairo_image_surface_get_data(surface)), m_stride(cairo_image_surface_get_stride(surface)) {}
+    std::uint32_t* operator[](int y) const {
+        return reinterpret_cast<std::uint32_t*>(m_data + std::ptrdiff_t(y) * m_stride);
+    }
+
+  private:
+    unsigned char* m_data;
+    int m_stride;
+};
 
 } // namespace
 
@@ -396,15 +413,25 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
         return 0;
     cairo_surface_t* surface = m_bitmap.GetSurface();
     cairo_surface_flush(surface);
+    const PixelRows rows(surface);
+    std::vector<std::uint32_t> sourceRow(std::size_t(info.header.width));
     for (const Rect& r :
          targetRects(m_bitmap.GetRect(), m_clip.get(),
                      {xDest, yDest, int(std::min<std::int64_t>(std::int64_t(xDest) + destWidth, INT32_MAX)),
                       int(std::min<std::int64_t>(std::int64_t(yDest) + destHeight, INT32_MAX))})) {
+        const std::vector<int> columns =
+            sampleTable(r.left - xDest, r.right - xDest, destWidth, srcWidth, xSrc);
+        int readRow = -1;
         for (int y = r.top; y < r.bottom; ++y) {
-            std::uint32_t* row = pixelRow(surface, y);
-            const int sy = ySrc + sample(y - yDest, destHeight, srcHeight);
-            for (int x = r.left; x < r.right; ++x)
-                row[x] = reader.pixel(xSrc + sample(x - xDest, destWidth, srcWidth), sy);
+            // Neighbouring rows of an enlarged image come from the same source row: it is read once.
+            const int sy = ySrc + NearestSample(y - yDest, destHeight, srcHeight);
+            if (sy != readRow) {
+                reader.row(sy, sourceRow.data());
+                readRow = sy;
+            }
+            std::uint32_t* row = rows[y] + r.left;
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                row[i] = sourceRow[std::size_t(columns[i])];
         }
     }
     cairo_surface_mark_dirty(surface);
@@ -433,41 +460,51 @@ bool DeviceContext::StretchBlt(int xDest, int yDest, int destWidth, int destHeig
     cairo_surface_flush(from);
     cairo_surface_flush(to);
     // A transfer within one bitmap reads from a snapshot, so that written pixels are not read again.
+    const PixelRows fromRows(from), toRows(to);
     std::vector<std::uint32_t> snapshot;
+    const int fromWidth = source.m_bitmap.GetWidth();
     if (from == to) {
-        const int w = m_bitmap.GetWidth(), h = m_bitmap.GetHeight();
-        snapshot.resize(std::size_t(w) * h);
-        for (int y = 0; y < h; ++y)
-            std::copy_n(pixelRow(from, y), w, snapshot.begin() + std::ptrdiff_t(y) * w);
+        snapshot.resize(std::size_t(fromWidth) * std::size_t(source.m_bitmap.GetHeight()));
+        for (int y = 0; y < source.m_bitmap.GetHeight(); ++y)
+            std::copy_n(fromRows[y], fromWidth, snapshot.begin() + std::ptrdiff_t(y) * fromWidth);
     }
-    auto read = [&](int x, int y) {
-        return snapshot.empty() ? pixelRow(from, y)[x] : snapshot[std::size_t(y) * m_bitmap.GetWidth() + x];
+    auto sourceRow = [&](int y) -> const std::uint32_t* {
+        return snapshot.empty() ? fromRows[y] : snapshot.data() + std::ptrdiff_t(y) * fromWidth;
+    };
+    // Every source value maps to one value to combine with; for monochrome ends that is a choice of
+    // two colours, made per pixel below.
+    auto convert = [&](std::uint32_t s) {
+        s &= 0xFFFFFF;
+        if (fromMono)
+            s = s == 0xFFFFFF ? bk : text;
+        if (toMono)
+            s = s == sourceBk ? 0xFFFFFF : 0;
+        return s;
     };
     const Rect dest{xDest, yDest, int(std::min<std::int64_t>(std::int64_t(xDest) + destWidth, INT32_MAX)),
                     int(std::min<std::int64_t>(std::int64_t(yDest) + destHeight, INT32_MAX))};
     for (const Rect& r : targetRects(m_bitmap.GetRect(), m_clip.get(), dest)) {
+        const std::vector<int> columns =
+            sampleTable(r.left - xDest, r.right - xDest, destWidth, srcWidth, xSrc);
         for (int y = r.top; y < r.bottom; ++y) {
-            std::uint32_t* row = pixelRow(to, y);
-            const int sy = ySrc + sample(y - yDest, destHeight, srcHeight);
-            for (int x = r.left; x < r.right; ++x) {
-                std::uint32_t s = read(xSrc + sample(x - xDest, destWidth, srcWidth), sy) & 0xFFFFFF;
-                if (fromMono)
-                    s = s == 0xFFFFFF ? bk : text;
-                if (toMono)
-                    s = s == sourceBk ? 0xFFFFFF : 0;
-                switch (rop) {
-                case SRCCOPY:
-                    row[x] = s;
-                    break;
-                case SRCINVERT:
-                    row[x] = (row[x] ^ s) & 0xFFFFFF;
-                    break;
-                case SRCAND:
-                    row[x] = row[x] & s & 0xFFFFFF;
-                    break;
-                default:
-                    break;
-                }
+            std::uint32_t* row = toRows[y] + r.left;
+            const std::uint32_t* in = sourceRow(ySrc + NearestSample(y - yDest, destHeight, srcHeight));
+            const std::size_t n = columns.size();
+            switch (rop) {
+            case SRCCOPY:
+                for (std::size_t i = 0; i < n; ++i)
+                    row[i] = convert(in[columns[i]]);
+                break;
+            case SRCINVERT:
+                for (std::size_t i = 0; i < n; ++i)
+                    row[i] = (row[i] ^ convert(in[columns[i]])) & 0xFFFFFF;
+                break;
+            case SRCAND:
+                for (std::size_t i = 0; i < n; ++i)
+                    row[i] = row[i] & convert(in[columns[i]]) & 0xFFFFFF;
+                break;
+            default:
+                break;
             }
         }
     }

@@ -26,6 +26,10 @@ inline constexpr int VERTRES = 10;
 // What the screen reports; every device context reports the same.
 int GetDeviceCaps(int index);
 
+// Stretching samples the nearest pixel: destination pixel d of destSize shows the source pixel
+// of srcSize under its centre.
+int NearestSample(int d, int destSize, int srcSize);
+
 class DeviceContext {
   public:
     // Selects the bitmap; it must stay alive and created as long as the context.

@@ -235,4 +235,19 @@ std::uint32_t DibReader::pixel(int x, int y) const {
     }
 }
 
+void DibReader::row(int y, std::uint32_t* out) const {
+    const int width = m_info.header.width;
+    if (m_info.header.bitCount == 32 && m_masks[0] == 0xFF0000 && m_masks[1] == 0xFF00 &&
+        m_masks[2] == 0xFF) {
+        const std::uint8_t* in =
+            m_bits + std::size_t(m_bottomUp ? m_height - 1 - y : y) * std::size_t(m_stride);
+        std::memcpy(out, in, std::size_t(width) * 4);
+        for (int x = 0; x < width; ++x)
+            out[x] &= 0xFFFFFF;
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        out[x] = pixel(x, y);
+}
+
 } // namespace quillon

@@ -55,6 +55,8 @@ class DibReader {
     bool valid() const { return m_valid; }
     // The pixel at (x, y), y counted from the top; the caller keeps x and y inside the bitmap.
     std::uint32_t pixel(int x, int y) const;
+    // The whole row y (from the top) as 0x00RRGGBB words; out holds the header's width.
+    void row(int y, std::uint32_t* out) const;
 
   private:
     const BitmapInfo& m_info;

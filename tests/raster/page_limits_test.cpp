@@ -84,5 +84,61 @@ TEST_F(PageLimits, APagePastItsLimitKeepsWhatItDrewBefore) {
     EXPECT_EQ(doc.device().pageLimitPassed(), PageLimit::None);
 }
 
+std::string imageObject(int width, int height, const std::string& data, const std::string& kind) {
+    return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+           std::to_string(height) + " " + kind + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+           data + "\nendstream";
+}
+
+// A large image with four rows of data, drawn again and again: each draw records only the rows
+// its data reaches, and nothing of it covers the page below them.
+TEST_F(PageLimits, ImageWithLittleDataCostsLittle) {
+    test::PdfWriter pdf;
+    const int image = pdf.add(imageObject(2048, 2048, std::string(4 * 2048 * 3, '\0'),
+                                          "/ColorSpace /DeviceRGB /BitsPerComponent 8"));
+    RenderedDocument doc(
+        makePdf(pdf, {{"0 0 1 rg 0 0 612 792 re f " + repeated("q 612 0 0 792 0 0 cm /Im Do Q ", 20),
+                       "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>"}}));
+    const int growth = peakMemoryGrowthOf([&] { doc.record(1, 100); });
+    const auto images = elementsOf(doc.record(1, 100), ELEMENT_IMAGE);
+    ASSERT_EQ(images.size(), 20u);
+    EXPECT_LT(images[0]->image->pixelsSize, 64u * 1024);
+    EXPECT_EQ(doc.device().pageLimitPassed(), PageLimit::None);
+    if (test::kPeakMemoryMeasurable) {
+        EXPECT_LT(growth, 40);
+    }
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(1, 0), kBlack) << "the row the data reaches";
+    EXPECT_EQ(PageBitmap().GetPixel(300, 400), RGB(0, 0, 255)) << "the rows it does not reach";
+}
+
+// A mask whose data ends early draws exactly what the same mask with its missing rows unpainted
+// draws, whether it is shrunk or enlarged.
+TEST_F(PageLimits, DataEndingEarlyDrawsWhatUnpaintedRowsWould) {
+    const int width = 16, height = 40, dataRows = 5;
+    std::string rows;
+    for (int y = 0; y < dataRows; ++y)
+        rows += std::string(1, char(0x0F ^ y)) + std::string(1, char(0x3C + y));
+    const std::string full = rows + std::string(std::size_t(2 * (height - dataRows)), '\xFF');
+    const std::string sizes[] = {"10 0 0 7", "100 0 0 333", "33 0 0 41", "7 0 0 -300", "300 0 0 12"};
+    for (const std::string& size : sizes) {
+        std::vector<ColorRef> pictures[2];
+        for (int truncated = 0; truncated < 2; ++truncated) {
+            test::PdfWriter pdf;
+            const int mask = pdf.add(
+                imageObject(width, height, truncated ? rows : full, "/ImageMask true /BitsPerComponent 1"));
+            RenderedDocument doc(
+                makePdf(pdf, {{"1 0 0 rg q " + size + " 50 400 cm /M Do Q",
+                               "<< /XObject << /M " + std::to_string(mask) + " 0 R >> >>"}}));
+            doc.paint(1);
+            for (int y = 0; y < 792; ++y)
+                for (int x = 0; x < 400; ++x)
+                    pictures[truncated].push_back(PageBitmap().GetPixel(x, y));
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << size;
+        EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), RGB(255, 0, 0)), 0) << size;
+    }
+}
+
 } // namespace
 } // namespace quillon
