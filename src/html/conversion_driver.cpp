@@ -2,8 +2,7 @@
 
 #include "export/page_limit.h"
 #include "html/bookmark_page.h"
-#include "html/font_classes.h"
-#include "html/page_html.h"
+#include "html/page_conversion.h"
 #include "html/page_picture.h"
 #include "html/site_pages.h"
 #include "html/text_file.h"
@@ -20,6 +19,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace quillon {
 
@@ -167,19 +167,20 @@ std::string FileSizeText(long long bytes) {
     return std::to_string(bytes) + "<" + decimals(static_cast<double>(bytes) / 1024 / 1024, 2) + "M>";
 }
 
-int ConvertPage(DocumentHandle* handle, int first, PageObject* page, const std::string& outputPath,
-                bool withLinks) {
-    const std::string pageFile = pageFileName(outputPath, page->pageNumber - first + 1);
-    PageLinkList* links = withLinks ? PDF_GetPageHtmLink(handle, page->pageNumber) : nullptr;
-    const int result = PDF_ConvertToHtmlFile(page, links, pageFile.c_str());
-    if (links)
-        PDF_DestroyHtmLink(links);
-    return result;
+bool ConvertPage(DocumentHandle* handle, int first, PageObject& page, const std::string& outputPath,
+                 bool withLinks, PageWriting& writing) {
+    const std::string pageFile = pageFileName(outputPath, page.pageNumber - first + 1);
+    const std::unique_ptr<PageLinkList, decltype(&PDF_DestroyHtmLink)> links(
+        withLinks ? PDF_GetPageHtmLink(handle, page.pageNumber) : nullptr, PDF_DestroyHtmLink);
+    try {
+        return ConvertPageToHtml(page, links.get(), pageFile, writing);
+    } catch (const std::exception&) {
+        return false; // out of memory or a file system failure: the page is not written
+    }
 }
 
 ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptions& options,
                              const std::string& pdfPath, const std::string& outputPath) {
-    g_bOneHtmlPage = options.onePage;
     const bool onePage = options.onePage;
     const bool htmlMode = options.mode == OutputMode::HtmlPages;
 
@@ -247,8 +248,8 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
     if (onePage)
         ::unlink(outputPath.c_str());
 
-    g_pageTop = 0;
-    g_fontClasses.clear();
+    PageWriting writing;
+    writing.onePage = onePage;
 
     ConversionResult result = ConversionResult::Converted;
     int pagesWritten = 0;
@@ -275,10 +276,10 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
                 result = ConversionResult::Cancelled;
                 break;
             }
-            const int written = ConvertPage(handle, first, page, outputPath, options.enableLinks);
+            const bool written = ConvertPage(handle, first, *page, outputPath, options.enableLinks, writing);
             PDF_DestroyPageObject(page);
             const std::string pageFile = pageFileName(outputPath, position);
-            if (written != 1) {
+            if (!written) {
                 // The disk is full or the folder was taken away: the next pages would fail alike.
                 progress.ShowDriverMessage(
                     PageNotWrittenMessage(onePage ? pathInFolder(outputFolder, "index.htm") : pageFile));

@@ -2,6 +2,7 @@
 // page) through the C interface, while whoever runs it is told what is happening.
 #pragma once
 
+#include "html/page_html.h"
 #include "quillon/quillon.h"
 #include "surface/page_budget.h"
 
@@ -91,8 +92,8 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
                              const std::string& pdfPath, const std::string& outputPath);
 
 // Writes the HTML page and picture of one displayed page: pg_NNNN beside outputPath, numbered from
-// the first converted page, with its links when withLinks. Returns PDF_ConvertToHtmlFile's result.
-int ConvertPage(DocumentHandle* handle, int first, PageObject* page, const std::string& outputPath,
-                bool withLinks);
+// the first converted page, with its links when withLinks. False when the page was not written.
+bool ConvertPage(DocumentHandle* handle, int first, PageObject& page, const std::string& outputPath,
+                 bool withLinks, PageWriting& writing);
 
 } // namespace quillon

@@ -6,8 +6,6 @@
 
 namespace quillon {
 
-std::vector<FontClass> g_fontClasses;
-
 namespace {
 
 // Face names come from the PDF's font names. They stand unquoted in a style sheet, so everything
@@ -52,20 +50,20 @@ FontClass FontClassOf(const TextRun& run) {
                      run.bold, run.italic};
 }
 
-int FindFontClass(const TextRun& run) {
+int FindFontClass(const FontClassTable& table, const TextRun& run) {
     const FontClass key = FontClassOf(run);
-    for (std::size_t i = 0; i < g_fontClasses.size(); ++i)
-        if (g_fontClasses[i] == key)
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i] == key)
             return int(i);
     return -1;
 }
 
-int AddFontClass(const TextRun& run) {
-    const int found = FindFontClass(run);
+int AddFontClass(FontClassTable& table, const TextRun& run) {
+    const int found = FindFontClass(table, run);
     if (found >= 0)
         return found;
-    g_fontClasses.push_back(FontClassOf(run));
-    return int(g_fontClasses.size() - 1);
+    table.push_back(FontClassOf(run));
+    return int(table.size() - 1);
 }
 
 std::string FontClassStyle(int number, const FontClass& fontClass, bool withGenericFamily) {

@@ -20,18 +20,18 @@ struct FontClass {
     friend bool operator==(const FontClass&, const FontClass&) = default;
 };
 
-// The classes in use: emptied for every page, or for every file when all pages go into one page.
-// The position of an entry is its class number (CSS name "ft" and the number).
-extern std::vector<FontClass> g_fontClasses;
+// The classes in use: one table for a page, or for a file when all pages go into one page. The
+// position of an entry is its class number (CSS name "ft" and the number).
+using FontClassTable = std::vector<FontClass>;
 
 // The key of a run.
 FontClass FontClassOf(const TextRun& run);
 
-// The number of the first class that matches run, or -1.
-int FindFontClass(const TextRun& run);
+// The number of the first class of table that matches run, or -1.
+int FindFontClass(const FontClassTable& table, const TextRun& run);
 
-// The class's number, appending it when no class matches yet.
-int AddFontClass(const TextRun& run);
+// The class's number, appending it to table when no class matches yet.
+int AddFontClass(FontClassTable& table, const TextRun& run);
 
 // The style-sheet line that defines class number, ended by '\n'. With a generic family, the face is
 // followed by the CSS generic family it belongs to (serif, sans-serif or monospace), which a

@@ -1,8 +1,7 @@
 // The page exports of the C interface: a page object into its HTML page and picture, a page bitmap
 // into a BMP file, a page object into an SVG file.
 #include "html/bmp_file.h"
-#include "html/page_html.h"
-#include "html/page_picture.h"
+#include "html/page_conversion.h"
 #include "html/svg_file.h"
 
 #include <exception>
@@ -13,12 +12,9 @@ int PDF_ConvertToHtmlFile(PageObject* page, const PageLinkList* links, const cha
     if (!page || !htmlPath)
         return -1;
     try {
-        const quillon::PictureFiles files = quillon::PictureFilesOf(htmlPath);
-        quillon::MakePagePicture(*page, files);
-        const bool written = quillon::WritePageHtml(*page, links, htmlPath, files.picture);
-        if (quillon::g_bOneHtmlPage)
-            quillon::g_pageTop += page->height + 10;
-        return written ? 1 : 0;
+        // A page of its own: a caller of the C interface writes pages, not one continuous page.
+        quillon::PageWriting writing;
+        return quillon::ConvertPageToHtml(*page, links, htmlPath, writing) ? 1 : 0;
     } catch (const std::exception&) {
         return 0; // nothing may cross the C interface but the result
     }

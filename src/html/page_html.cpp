@@ -19,9 +19,6 @@
 
 namespace quillon {
 
-int g_pageTop = 0;
-bool g_bOneHtmlPage = false;
-
 namespace {
 
 // Keeps the script's historic form: browsers ignore errors of the page's own scripts this way.
@@ -153,11 +150,12 @@ std::string withoutAll(std::string text, std::string_view what) {
 // Where a link leads: a page of this site for a go-to link (in one page, the place where that page
 // begins), the bare address for a URI, anything else as the link names it. None for an address that
 // would run script.
-std::optional<std::string> linkTarget(std::string_view target, const std::string& pageExtension) {
+std::optional<std::string> linkTarget(std::string_view target, const std::string& pageExtension,
+                                      bool onePage) {
     std::string href;
     if (target.starts_with("actionGoTo:")) {
         const int page = leadingInteger(withoutAll(std::string(target), "actionGoTo:"));
-        href = g_bOneHtmlPage ? "#" + pageAnchor(page) : pageAnchor(page) + pageExtension;
+        href = onePage ? "#" + pageAnchor(page) : pageAnchor(page) + pageExtension;
     } else if (target.starts_with("actionURI:")) {
         href = withoutAll(std::string(target), "actionURI:");
     } else {
@@ -174,43 +172,44 @@ struct WrittenLink {
     const PageLink* link;
 };
 
-std::vector<WrittenLink> writtenLinks(const PageLinkList* links, const std::string& htmlPath) {
+std::vector<WrittenLink> writtenLinks(const PageLinkList* links, const std::string& htmlPath, bool onePage) {
     std::vector<WrittenLink> written;
     if (!links || !links->links)
         return written;
     const std::string pageExtension = utf8ToCodePage(splitPath(htmlPath).ext);
     for (std::int32_t i = 0; i < links->count; ++i) {
         const PageLink& link = links->links[i];
-        if (const auto href = linkTarget(link.target ? link.target : "", pageExtension))
+        if (const auto href = linkTarget(link.target ? link.target : "", pageExtension, onePage))
             written.push_back({escapeHtmlAttribute(*href), &link});
     }
     return written;
 }
 
 std::string pictureBlock(const PageObject& page, const std::vector<WrittenLink>& links,
-                         const std::string& picturePath) {
+                         const std::string& picturePath, const PageWriting& writing) {
+    const int pageTop = writing.pageTop;
     const PathParts picture = splitPath(picturePath);
     const std::string source = pageAttribute(picture.name + picture.ext);
-    if (links.empty() || g_bOneHtmlPage)
+    if (links.empty() || writing.onePage)
         return format("<div style=\"position:absolute;top:%d;left:0\"><img width=\"%d\" height=\"%d\" src=\"",
-                      g_pageTop, page.width, page.height) +
+                      pageTop, page.width, page.height) +
                source + "\"></div>\n";
     std::string areas;
     for (const WrittenLink& written : links) {
         const PageLink& link = *written.link;
         areas += "<area href=\"" + written.href + "\" shape=\"rect\" coords=\"" +
-                 format("%d,%lld,%d,%lld", link.left, (long long)link.top + g_pageTop, link.right,
-                        (long long)link.bottom + g_pageTop) +
+                 format("%d,%lld,%d,%lld", link.left, (long long)link.top + pageTop, link.right,
+                        (long long)link.bottom + pageTop) +
                  "\">\n";
     }
-    return format("<div style=\"position:absolute;top:%d;left:0\"><map name=\"FPMap0\">\n", g_pageTop) +
-           areas + "</map>\n" + format("<img width=\"%d\" height=\"%d\" src=\"", page.width, page.height) +
-           source + "\" usemap=\"#FPMap0\"></div>\n";
+    return format("<div style=\"position:absolute;top:%d;left:0\"><map name=\"FPMap0\">\n", pageTop) + areas +
+           "</map>\n" + format("<img width=\"%d\" height=\"%d\" src=\"", page.width, page.height) + source +
+           "\" usemap=\"#FPMap0\"></div>\n";
 }
 
 // The text lies above the picture and would take every click on a link's words, the place people
 // click: each link gets an anchor of its size above the text. The text elsewhere stays selectable.
-std::string linkAnchors(const std::vector<WrittenLink>& links) {
+std::string linkAnchors(const std::vector<WrittenLink>& links, int pageTop) {
     std::string out;
     for (const WrittenLink& written : links) {
         const PageLink& link = *written.link;
@@ -218,7 +217,7 @@ std::string linkAnchors(const std::vector<WrittenLink>& links) {
             continue;
         out += "<a href=\"" + written.href + "\" style=\"" +
                format("position:absolute;top:%lld;left:%d;width:%lldpx;height:%lldpx",
-                      (long long)link.top + g_pageTop, link.left, (long long)link.right - link.left,
+                      (long long)link.top + pageTop, link.left, (long long)link.right - link.left,
                       (long long)link.bottom - link.top) +
                "\"></a>\n";
     }
@@ -228,13 +227,13 @@ std::string linkAnchors(const std::vector<WrittenLink>& links) {
 } // namespace
 
 bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::string& htmlPath,
-                   const std::string& picturePath) {
-    if (!g_bOneHtmlPage)
-        g_fontClasses.clear();
+                   const std::string& picturePath, PageWriting& writing) {
+    if (!writing.onePage)
+        writing.fontClasses.clear();
     keepOnlyText(page);
     for (std::int32_t i = 0; i < page.elementCount; ++i)
         if (page.elements[i]->text->angle == 0)
-            AddFontClass(*page.elements[i]->text);
+            AddFontClass(writing.fontClasses, *page.elements[i]->text);
 
     const int background = settings::read(settings::BackgroundColor);
     const bool fitWidths = settings::read(settings::FitTextWidth);
@@ -242,8 +241,8 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
         "<html>\n<head>\n" + charsetMeta() + "<title>" + pageText(splitPath(htmlPath).name) + "</title>\n\n";
     html += kErrorScript;
     html += "<style type=\"text/css\">\n<!--\n";
-    for (std::size_t i = 0; i < g_fontClasses.size(); ++i)
-        html += FontClassStyle(int(i), g_fontClasses[i], fitWidths);
+    for (std::size_t i = 0; i < writing.fontClasses.size(); ++i)
+        html += FontClassStyle(int(i), writing.fontClasses[i], fitWidths);
     if (fitWidths)
         html += ".fit{display:inline-block;white-space:pre;}\n";
     html += format(
@@ -251,24 +250,24 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
         background & 0xFF, background >> 8 & 0xFF, background >> 16 & 0xFF);
     html += kScrollScript;
     // In one page, links to a page lead to the place where it begins.
-    if (g_bOneHtmlPage)
+    if (writing.onePage)
         html += format("<a id=\"%s\" style=\"position:absolute;top:%d;left:0\"></a>\n",
-                       pageAnchor(page.pageNumber).c_str(), g_pageTop);
-    const std::vector<WrittenLink> written = writtenLinks(links, htmlPath);
-    if (!g_bOneHtmlPage || !settings::read(settings::RemovePics))
-        html += pictureBlock(page, written, picturePath);
-    html += TextBlocks(page, g_pageTop, settings::read(settings::CheckSpaces),
+                       pageAnchor(page.pageNumber).c_str(), writing.pageTop);
+    const std::vector<WrittenLink> written = writtenLinks(links, htmlPath, writing.onePage);
+    if (!writing.onePage || !settings::read(settings::RemovePics))
+        html += pictureBlock(page, written, picturePath, writing);
+    html += TextBlocks(page, writing.fontClasses, writing.pageTop, settings::read(settings::CheckSpaces),
                        settings::read(settings::CharSpaces), fitWidths);
-    html += linkAnchors(written);
+    html += linkAnchors(written, writing.pageTop);
     if (fitWidths)
         html += FitScript();
-    if (!g_bOneHtmlPage) {
+    if (!writing.onePage) {
         html += kZoomScript;
         html += kFrameMessageScript;
     }
     html += "</body>\n</html>";
 
-    if (g_bOneHtmlPage) {
+    if (writing.onePage) {
         const PathParts parts = splitPath(htmlPath);
         return writeTextFile(parts.drive + parts.dir + "index.htm", html, TextFileMode::Append);
     }

@@ -436,8 +436,8 @@ std::vector<PageRun> pageRuns(const PageObject& page, bool forReaders) {
 // width its runs cover in the PDF, from the first run's start to the last run's advance, and its
 // text is cut into parts placed where the PDF has them; the rounding of the advances is then not taken
 // for a word space, and accents join their letters.
-std::string TextBlocks(const PageObject& page, std::int64_t pageTop, bool checkSpaces, int charSpaces,
-                       bool fitWidths) {
+std::string TextBlocks(const PageObject& page, const FontClassTable& fontClasses, std::int64_t pageTop,
+                       bool checkSpaces, int charSpaces, bool fitWidths) {
     const std::vector<PageRun> runs = pageRuns(page, fitWidths);
     std::string out;
     std::string line;
@@ -446,7 +446,7 @@ std::string TextBlocks(const PageObject& page, std::int64_t pageTop, bool checkS
     TextWriter writer(line, checkSpaces, fitWidths ? kRoundedGap : 0.0);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const TextRun* first = runs[i].run;
-        const int fontClass = FindFontClass(*first);
+        const int fontClass = FindFontClass(fontClasses, *first);
         if (first->angle != 0 || fontClass < 0)
             continue;
         const TextRun* current = first;
@@ -489,7 +489,7 @@ std::string TextBlocks(const PageObject& page, std::int64_t pageTop, bool checkS
                 break;
             const TextRun* next = runs[i + 1].run;
             const std::int64_t step = std::int64_t(next->x) - current->x;
-            const int nextClass = FindFontClass(*next);
+            const int nextClass = FindFontClass(fontClasses, *next);
             if (next->angle != 0 || nextClass < 0 || step <= 0 || step > charSpaces ||
                 !(sameLine(*current, *next) || (fitWidths && continuesLine(*current, *next))))
                 break;

@@ -2,6 +2,7 @@
 // classes, and the script that fits them to the places the PDF gives them.
 #pragma once
 
+#include "html/font_classes.h"
 #include "quillon/quillon.h"
 
 #include <cstdint>
@@ -17,9 +18,9 @@ namespace quillon {
 // parts placed where the PDF has them, runs of other fonts on its line stay in it, and the text is
 // what a reader searches for (accents joined with their letters, ideographs for Kangxi radicals).
 // Right-to-left text is written in reading order in both forms. Every run's class must be in
-// g_fontClasses.
-std::string TextBlocks(const PageObject& page, std::int64_t pageTop, bool checkSpaces, int charSpaces,
-                       bool fitWidths);
+// fontClasses.
+std::string TextBlocks(const PageObject& page, const FontClassTable& fontClasses, std::int64_t pageTop,
+                       bool checkSpaces, int charSpaces, bool fitWidths);
 
 // The script element, written after the blocks of a page, that fits them with the faces of the
 // browser showing them.

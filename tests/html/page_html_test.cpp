@@ -119,15 +119,11 @@ const std::string kPlainPicture = "<div style=\"position:absolute;top:0;left:0\"
 
 class PageHtmlTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        g_bOneHtmlPage = false;
-        g_pageTop = 0;
-        g_fontClasses.clear();
-    }
-    void TearDown() override { SetUp(); }
+    // One file's writing, as the converter keeps it from page to page.
+    PageWriting writing;
 
     std::string write(PageObject& page, const PageLinkList* links = nullptr) {
-        EXPECT_TRUE(WritePageHtml(page, links, htmlPath(), m_dir.file("pg_0003.jpg")));
+        EXPECT_TRUE(WritePageHtml(page, links, htmlPath(), m_dir.file("pg_0003.jpg"), writing));
         return test::readFile(htmlPath());
     }
     std::string htmlPath() const { return m_dir.file("pg_0003.htm"); }
@@ -222,10 +218,10 @@ TEST_F(PageHtmlTest, NoMapWithoutLinksOrInOnePageMode) {
     EXPECT_NE(write(*page, none.list()).find(kPlainPicture), std::string::npos) << "empty list";
     EXPECT_NE(write(*page, nullptr).find(kPlainPicture), std::string::npos) << "links switched off";
 
-    g_bOneHtmlPage = true;
+    writing.onePage = true;
     test::Links links;
     links.add(10, 20, 30, 40, "actionGoTo:2");
-    ASSERT_TRUE(WritePageHtml(*page, links.list(), htmlPath(), m_dir.file("pg_0003.jpg")));
+    ASSERT_TRUE(WritePageHtml(*page, links.list(), htmlPath(), m_dir.file("pg_0003.jpg"), writing));
     const std::string index = test::readFile(m_dir.file("index.htm"));
     EXPECT_NE(index.find(kPlainPicture), std::string::npos);
     EXPECT_EQ(index.find("<map"), std::string::npos);
@@ -234,25 +230,27 @@ TEST_F(PageHtmlTest, NoMapWithoutLinksOrInOnePageMode) {
 
     settings::write(settings::RemovePics, true);
     std::remove(m_dir.file("index.htm").c_str());
-    ASSERT_TRUE(WritePageHtml(*page, links.list(), htmlPath(), m_dir.file("pg_0003.jpg")));
+    ASSERT_TRUE(WritePageHtml(*page, links.list(), htmlPath(), m_dir.file("pg_0003.jpg"), writing));
     EXPECT_EQ(test::readFile(m_dir.file("index.htm")).find("<img"), std::string::npos);
 }
 
 TEST_F(PageHtmlTest, InOnePageLinksLeadToThePlaceWhereTheirPageBegins) {
-    g_bOneHtmlPage = true;
+    writing.onePage = true;
     settings::write(settings::RemovePics, true); // the links do not need the picture
     auto first = test::newPage(200, 100);
     test::Links links;
     links.add(10, 20, 30, 40, "actionGoTo:2");
     links.add(50, 60, 70, 80, "actionURI:http://example.org/");
     links.add(1, 2, 3, 4, "actionURI:javascript:alert(1)");
-    ASSERT_TRUE(WritePageHtml(*first, links.list(), m_dir.file("pg_0001.htm"), m_dir.file("pg_0001.jpg")));
-    g_pageTop = 110;
+    ASSERT_TRUE(
+        WritePageHtml(*first, links.list(), m_dir.file("pg_0001.htm"), m_dir.file("pg_0001.jpg"), writing));
+    writing.pageTop = 110;
     auto second = test::newPage(200, 100);
     second->pageNumber = 2;
     test::Links below;
     below.add(10, 20, 30, 40, "actionGoTo:1");
-    ASSERT_TRUE(WritePageHtml(*second, below.list(), m_dir.file("pg_0002.htm"), m_dir.file("pg_0002.jpg")));
+    ASSERT_TRUE(
+        WritePageHtml(*second, below.list(), m_dir.file("pg_0002.htm"), m_dir.file("pg_0002.jpg"), writing));
 
     const std::string index = test::readFile(m_dir.file("index.htm"));
     const auto split = index.find("</html><html>");
@@ -275,15 +273,17 @@ TEST_F(PageHtmlTest, InOnePageLinksLeadToThePlaceWhereTheirPageBegins) {
 }
 
 TEST_F(PageHtmlTest, OnePageModeAppendsPagesAndKeepsClassNumbers) {
-    g_bOneHtmlPage = true;
+    writing.onePage = true;
     auto first = test::newPage(200, 100);
     test::addRun(*first, RunSpec{.x = 10, .y = 50, .text = u"A"});
-    ASSERT_TRUE(WritePageHtml(*first, nullptr, m_dir.file("pg_0001.htm"), m_dir.file("pg_0001.jpg")));
-    g_pageTop = 110;
+    ASSERT_TRUE(
+        WritePageHtml(*first, nullptr, m_dir.file("pg_0001.htm"), m_dir.file("pg_0001.jpg"), writing));
+    writing.pageTop = 110;
     auto second = test::newPage(200, 100);
     test::addRun(*second, RunSpec{.x = 10, .y = 50, .text = u"B", .fontHeight = 30});
     test::addRun(*second, RunSpec{.x = 10, .y = 80, .text = u"C"});
-    ASSERT_TRUE(WritePageHtml(*second, nullptr, m_dir.file("pg_0002.htm"), m_dir.file("pg_0002.jpg")));
+    ASSERT_TRUE(
+        WritePageHtml(*second, nullptr, m_dir.file("pg_0002.htm"), m_dir.file("pg_0002.jpg"), writing));
 
     const std::string index = test::readFile(m_dir.file("index.htm"));
     const auto split = index.find("</html><html>");
@@ -717,7 +717,8 @@ TEST_F(PageHtmlTest, OutsideTextCannotBecomeMarkup) {
 TEST_F(PageHtmlTest, TitleAndPictureNameAreEscaped) {
     auto page = test::newPage(200, 100);
     const std::string html = m_dir.file("a\"<b>&.htm");
-    ASSERT_TRUE(WritePageHtml(*page, nullptr, html, m_dir.file("a\"<b>&.jpg")));
+    ASSERT_TRUE(WritePageHtml(*page, nullptr, html, m_dir.file("a\"<b>&.jpg"), writing));
+    ;
     const std::string text = test::readFile(html);
     EXPECT_NE(text.find("<title>a\"&lt;b&gt;&amp;</title>"), std::string::npos);
     EXPECT_NE(text.find("src=\"a&quot;&lt;b&gt;&amp;.jpg\""), std::string::npos);
@@ -727,10 +728,10 @@ TEST_F(PageHtmlTest, AFileThatCannotBeOpenedIsReported) {
     auto page = test::newPage(200, 100);
     test::addRun(*page, RunSpec{.x = 10, .y = 50, .text = u"A"});
     test::addLine(*page, 0, 0, 1, 1, 1, 0);
-    EXPECT_FALSE(
-        WritePageHtml(*page, nullptr, m_dir.file("missing/pg_0001.htm"), m_dir.file("missing/pg_0001.jpg")));
+    EXPECT_FALSE(WritePageHtml(*page, nullptr, m_dir.file("missing/pg_0001.htm"),
+                               m_dir.file("missing/pg_0001.jpg"), writing));
     EXPECT_EQ(page->elementCount, 1);
-    EXPECT_EQ(g_fontClasses.size(), 1u);
+    EXPECT_EQ(writing.fontClasses.size(), 1u);
 }
 
 } // namespace

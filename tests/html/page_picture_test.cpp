@@ -1,4 +1,5 @@
 #include "html/page_background.h"
+#include "html/page_conversion.h"
 #include "html/page_html.h"
 #include "html/page_picture.h"
 
@@ -142,12 +143,6 @@ class ConvertPageTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::copy_file(QUILLON_JPEG_PROGRAM, m_user.programHome() + "/jpeg");
-        g_bOneHtmlPage = false;
-        g_pageTop = 0;
-    }
-    void TearDown() override {
-        g_bOneHtmlPage = false;
-        g_pageTop = 0;
     }
     std::string file(const std::string& name) const { return m_dir.file(name); }
 
@@ -192,14 +187,15 @@ TEST_F(ConvertPageTest, GreyPicturesHaveOneChannel) {
 }
 
 TEST_F(ConvertPageTest, OnePageModeStacksPagesTenPixelsApart) {
-    g_bOneHtmlPage = true;
+    PageWriting writing;
+    writing.onePage = true;
     const int heights[] = {1100, 900};
     for (int i = 0; i < 2; ++i) {
         auto page = test::newPage(20, heights[i]);
         const std::string name = file("pg_000" + std::to_string(i + 1) + ".htm");
-        ASSERT_EQ(PDF_ConvertToHtmlFile(page.get(), nullptr, name.c_str()), 1);
+        ASSERT_TRUE(ConvertPageToHtml(*page, nullptr, name, writing));
     }
-    EXPECT_EQ(g_pageTop, 2020);
+    EXPECT_EQ(writing.pageTop, 2020);
     const std::string index = test::readFile(file("index.htm"));
     EXPECT_NE(index.find("<div style=\"position:absolute;top:1110;left:0\"><img width=\"20\" height=\"900\""),
               std::string::npos);
