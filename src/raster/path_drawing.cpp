@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace quillon {
 
@@ -102,7 +103,7 @@ void PathConverter::convert(const GfxState& state, bool fillMode, int flatness, 
         if (int(m_points.size()) == start)
             continue;
         if (fillMode) {
-            Box box{m_points[start].x, m_points[start].x, m_points[start].y, m_points[start].y};
+            SubpathBox box{m_points[start].x, m_points[start].x, m_points[start].y, m_points[start].y};
             for (auto p = m_points.begin() + start; p != m_points.end(); ++p) {
                 box.xMin = std::min(box.xMin, p->x), box.xMax = std::max(box.xMax, p->x);
                 box.yMin = std::min(box.yMin, p->y), box.yMax = std::max(box.yMax, p->y);
@@ -133,9 +134,21 @@ void PathConverter::convert(const GfxState& state, bool fillMode, int flatness, 
 // the polygon covers exactly what its members cover under either fill rule.
 void PathConverter::mergeIntoPolygons() {
     const int n = int(m_subpaths.size());
-    auto overlaps = [&](int a, int b) {
-        const Box &p = m_boxes[std::size_t(a)], &q = m_boxes[std::size_t(b)];
-        return p.xMax > q.xMin && p.xMin < q.xMax && p.yMax > q.yMin && p.yMin < q.yMax;
+    // A subpath without area overlaps no box of its own; paths of many such subpaths are searched
+    // through a tree of their boxes instead of box after box.
+    constexpr int kLinearSearch = 64;
+    std::optional<OverlapSearch> search;
+    auto firstOverlapping = [&](int i) {
+        const SubpathBox& box = m_boxes[std::size_t(i)];
+        if (n - i <= kLinearSearch || boxesOverlap(box, box)) {
+            for (int k = i; k < n; ++k)
+                if (boxesOverlap(m_boxes[std::size_t(k)], box))
+                    return k;
+            return -1;
+        }
+        if (!search)
+            search.emplace(m_boxes);
+        return search->firstOverlapping(i, box);
     };
     auto join = [&](int member, int first, Piece& polygon) {
         const Piece& sub = m_subpaths[std::size_t(member)];
@@ -149,10 +162,7 @@ void PathConverter::mergeIntoPolygons() {
         join(s, s, polygon);
         int i = s + 1;
         while (i < n) {
-            int found = -1;
-            for (int k = i; k < n && found < 0; ++k)
-                if (overlaps(k, i))
-                    found = k;
+            const int found = firstOverlapping(i);
             if (found < 0)
                 break;
             for (int k = i; k <= found; ++k)

@@ -2,6 +2,7 @@
 // clamping, merging of subpaths into polygons, and what stroke, fill and clip hand the surface.
 #pragma once
 
+#include "raster/overlap_search.h"
 #include "surface/gdi_types.h"
 #include "surface/region.h"
 
@@ -35,17 +36,13 @@ class PathConverter {
     int subpathCount() const { return int(m_subpaths.size()); }
 
   private:
-    struct Box {
-        int xMin, xMax, yMin, yMax;
-    };
-
     void addPoint(double x, double y);
     void flattenCurve(const double* xs, const double* ys, int flatness);
     void mergeIntoPolygons();
 
     std::vector<Point> m_points;
     std::vector<Piece> m_subpaths;
-    std::vector<Box> m_boxes;
+    std::vector<SubpathBox> m_boxes;
     std::vector<Piece> m_pieces;
 };
 

@@ -2,6 +2,7 @@
 // draws what it should, and a page that passes a limit of its own keeps what it drew up to there.
 #include "rendered_page.h"
 
+#include "raster/overlap_search.h"
 #include "support/peak_memory.h"
 #include "surface/drawing_surface.h"
 #include "surface/page_object_text.h"
@@ -137,6 +138,55 @@ TEST_F(PageLimits, DataEndingEarlyDrawsWhatUnpaintedRowsWould) {
         }
         EXPECT_TRUE(pictures[0] == pictures[1]) << size;
         EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), RGB(255, 0, 0)), 0) << size;
+    }
+}
+
+// Subpaths without area join the polygon before them only when a later box overlaps theirs; paths
+// of many of them are merged as the rule says without comparing every pair.
+TEST_F(PageLimits, ManySubpathsWithoutAreaMergeAsTheRuleSays) {
+    std::string points, vertical;
+    for (int i = 0; i < 20000; ++i)
+        points += std::to_string(i % 600) + " " + std::to_string(i / 600) + " m " + std::to_string(i % 600) +
+                  " " + std::to_string(i / 600) + " l ";
+    for (int i = 0; i < 100; ++i)
+        vertical += std::to_string(10 + 5 * i) + " 100 m " + std::to_string(10 + 5 * i) + " 200 l ";
+    const struct {
+        std::string path;
+        std::size_t polygons;
+    } cases[] = {
+        {points, 20000},
+        {vertical + "0 150 m 600 150 l", 1},
+        {vertical + "0 300 m 600 300 l", 101},
+        {"1 0 0 1 5 5 cm " + points + "-9 -9 630 810 re", 1},
+    };
+    for (const auto& c : cases) {
+        RenderedDocument doc(makePdf({{c.path + " f"}}));
+        EXPECT_EQ(elementsOf(doc.record(1), ELEMENT_POLYGON).size(), c.polygons) << c.path.substr(0, 60);
+    }
+}
+
+// The tree search finds what comparing box after box finds, on boxes that are mostly flat, thin
+// or points, as paths of many subpaths without area have them.
+TEST_F(PageLimits, OverlapSearchFindsTheFirstOverlappingBox) {
+    std::vector<SubpathBox> boxes;
+    unsigned seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int(seed >> 16) % range;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int x = next(100), y = next(100);
+        const int kind = next(10);
+        const int w = kind == 0 || kind == 3 ? next(30) : 0, h = kind == 1 || kind == 3 ? next(30) : 0;
+        boxes.push_back(SubpathBox{x, x + w, y, y + h});
+    }
+    const OverlapSearch search(boxes);
+    for (int i = 0; i < int(boxes.size()); ++i) {
+        int expected = -1;
+        for (int k = i; k < int(boxes.size()) && expected < 0; ++k)
+            if (boxesOverlap(boxes[std::size_t(k)], boxes[std::size_t(i)]))
+                expected = k;
+        ASSERT_EQ(search.firstOverlapping(i, boxes[std::size_t(i)]), expected) << i;
     }
 }
 
