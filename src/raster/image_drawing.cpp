@@ -128,6 +128,44 @@ class PixelBlock {
     bool m_refused = false;
 };
 
+// Passes an image's data through and counts the bytes that came: the engine fills a line the data
+// does not reach with FF bytes, and only the count tells such a line from one of real data.
+class CountingStream : public Stream {
+  public:
+    explicit CountingStream(Stream* str) : m_str(str) {}
+    long long count() const { return m_count; }
+
+    StreamKind getKind() const override { return m_str->getKind(); }
+    void reset() override { m_str->reset(); }
+    void close() override { m_str->close(); }
+    int getChar() override {
+        const int c = m_str->getChar();
+        m_count += c != EOF;
+        return c;
+    }
+    int lookChar() override { return m_str->lookChar(); }
+    bool hasGetChars() override { return true; }
+    int getChars(int nChars, unsigned char* buffer) override {
+        const int n = m_str->doGetChars(nChars, buffer);
+        m_count += std::max(n, 0);
+        return n;
+    }
+    int getUnfilteredChar() override { return m_str->getUnfilteredChar(); }
+    void unfilteredReset() override { m_str->unfilteredReset(); }
+    Goffset getPos() override { return m_str->getPos(); }
+    void setPos(Goffset pos, int dir) override { m_str->setPos(pos, dir); }
+    bool isBinary(bool last) const override { return m_str->isBinary(last); }
+    BaseStream* getBaseStream() override { return m_str->getBaseStream(); }
+    Stream* getUndecodedStream() override { return m_str->getUndecodedStream(); }
+    Dict* getDict() override { return m_str->getDict(); }
+    Object* getDictObject() override { return m_str->getDictObject(); }
+    Stream* getNextStream() const override { return m_str; }
+
+  private:
+    Stream* m_str;
+    long long m_count = 0;
+};
+
 // The box of some corners and the part of it on the page.
 struct Placement {
     int x0 = 0, y0 = 0, width = 0, height = 0;
@@ -330,18 +368,20 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
 
     PixelBlock block(width, height);
     bool ended = false;
-    ImageStream image(str, width, comps, bits);
+    CountingStream counted(str);
+    ImageStream image(&counted, width, comps, bits);
     image.reset();
     for (int i = 0; i < height; ++i) {
-        // The engine fills what the data lacks with FF bytes; rows after the data's end are left
-        // out instead, so that an image with little data costs little.
-        if (str->lookChar() == EOF) {
+        if (block.refused() && !inlineImg)
+            break;
+        const long long before = counted.count();
+        const unsigned char* line = image.getLine();
+        // Rows after the data's end are left out rather than drawn from the engine's filling, so
+        // that an image with little data costs little.
+        if (counted.count() == before) {
             ended = true;
             break;
         }
-        if (block.refused() && !inlineImg)
-            break;
-        const unsigned char* line = image.getLine();
         if (!line)
             break;
         const int row = rowsInOrder ? i : height - 1 - i;
