@@ -8,4 +8,8 @@ PageLimit LastPageLimit(const DocumentHandle* handle) {
     return isLiveHandle(handle) && handle->device ? handle->device->pageLimitPassed() : PageLimit::None;
 }
 
+bool MaskFilesFull(const DocumentHandle* handle) {
+    return isLiveHandle(handle) && handle->device && handle->device->maskFiles().full();
+}
+
 } // namespace quillon

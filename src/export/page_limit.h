@@ -1,5 +1,5 @@
 // Whether the page displayed last passed one of the limits no page may pass (resource_limits.h):
-// the page then holds what it drew up to there.
+// the page then holds what it drew up to there; and whether the document's mask files are full.
 #pragma once
 
 #include "quillon/quillon.h"
@@ -9,5 +9,9 @@ namespace quillon {
 
 // PageLimit::None also for an invalid handle.
 PageLimit LastPageLimit(const DocumentHandle* handle);
+
+// Whether a stencil mask of the document was left out of the mask files because they had reached
+// their bound (kMaskFileBytesPerDocument).
+bool MaskFilesFull(const DocumentHandle* handle);
 
 } // namespace quillon

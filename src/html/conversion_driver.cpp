@@ -90,11 +90,16 @@ void removeOnePageFolder(const std::string& outputFolder, int pagesWritten) {
     ::rmdir(outputFolder.c_str());
 }
 
-void tellPageLimit(ConversionProgress& progress, DocumentHandle* handle, const std::string& pdfPath,
-                   int page) {
+// What the page just displayed passed; the mask files' bound is told once per file.
+void tellPageLimit(ConversionProgress& progress, DocumentHandle* handle, const std::string& pdfPath, int page,
+                   bool& maskFilesTold) {
     const PageLimit passed = LastPageLimit(handle);
     if (passed != PageLimit::None)
         progress.ShowDriverMessage(PageLimitMessage(pdfPath, page, passed));
+    if (!maskFilesTold && MaskFilesFull(handle)) {
+        progress.ShowDriverMessage(MaskFilesFullMessage(pdfPath));
+        maskFilesTold = true;
+    }
 }
 
 } // namespace
@@ -158,6 +163,12 @@ std::string PageLimitMessage(const std::string& pdfPath, int page, PageLimit pas
             : "länger als " + std::to_string(kPageTimeLimit.count() / 1000) + " Sekunden";
     return "Seite " + std::to_string(page) + " der Datei '" + pdfPath + "' braucht " + limit +
            ". Sie wurde nur bis dahin umgewandelt; die übrigen Seiten folgen.";
+}
+
+std::string MaskFilesFullMessage(const std::string& pdfPath) {
+    return "Die Masken der Datei '" + pdfPath + "' belegen schon " +
+           std::to_string(kMaskFileBytesPerDocument >> 20) +
+           " MB; weitere werden nicht als Dateien abgelegt.";
 }
 
 std::string FileSizeText(long long bytes) {
@@ -256,6 +267,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
     std::vector<std::string> pictureFiles;
     OverlappedPictureEncoding overlap;
     const int pagesInRange = last - first + 1;
+    bool maskFilesTold = false;
     for (int p = first; p <= last; ++p) {
         progress.WaitWhilePaused();
         if (progress.ConversionStopped()) {
@@ -269,7 +281,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
             PageObject* page = PDF_GetPageObject(handle, p);
             if (!page)
                 continue; // a page the engine cannot display is left out; the next one follows
-            tellPageLimit(progress, handle, pdfPath, p);
+            tellPageLimit(progress, handle, pdfPath, p, maskFilesTold);
             progress.VersionRead("%PDF-" + decimals(page->pdfVersion, 1));
             if (progress.ConversionStopped()) {
                 PDF_DestroyPageObject(page);
@@ -291,7 +303,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
         } else {
             const std::string bitmapFile = format("%s_%03d.bmp", pdfPath.c_str(), p);
             GlobalMemory* bitmap = PDF_GetPageBmp(handle, p);
-            tellPageLimit(progress, handle, pdfPath, p);
+            tellPageLimit(progress, handle, pdfPath, p, maskFilesTold);
             if (!bitmap)
                 continue;
             if (progress.ConversionStopped()) {

@@ -82,6 +82,8 @@ std::string PageNotWrittenMessage(const std::string& pageFile);
 std::string PictureNotWrittenMessage(const std::string& pictureFile);
 // A page that passed its memory or its time limit; page counts from 1.
 std::string PageLimitMessage(const std::string& pdfPath, int page, PageLimit passed);
+// Stencil masks of the file were no longer kept as files.
+std::string MaskFilesFullMessage(const std::string& pdfPath);
 
 // "1536<1.50K>" below 1024 KB, "3145728<3.00M>" from there on; numbers in the classic locale.
 std::string FileSizeText(long long bytes);

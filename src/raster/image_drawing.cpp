@@ -259,8 +259,8 @@ ColorRef imagePixelColor(const GfxRGB& rgb) {
 
 } // namespace
 
-void drawStencilMask(GfxState& state, Stream* str, int width, int height, bool invert, bool inlineImg,
-                     const ImageTarget& target, MaskFiles& files) {
+void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width, int height, bool invert,
+                     bool inlineImg, const ImageTarget& target, MaskFiles& files) {
     const std::int64_t maskBytes = std::int64_t(height) * ((std::int64_t(width) + 7) / 8);
     const double* m = state.getCTM();
     const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5];
@@ -304,7 +304,7 @@ void drawStencilMask(GfxState& state, Stream* str, int width, int height, bool i
         paint = kWhiteMaskPaint;
 
     if (str->getKind() == strDCT) {
-        files.write(str, inlineImg);
+        files.write(str, inlineImg, ref);
         return;
     }
 

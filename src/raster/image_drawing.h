@@ -18,9 +18,10 @@ struct ImageTarget {
     int pageHeight;
 };
 
-// Paints the mask's set samples in the fill colour; a DCT-encoded mask is kept as a file instead.
-void drawStencilMask(GfxState& state, Stream* str, int width, int height, bool invert, bool inlineImg,
-                     const ImageTarget& target, MaskFiles& files);
+// Paints the mask's set samples in the fill colour; a DCT-encoded mask is kept as a file instead,
+// once for each mask object (ref).
+void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width, int height, bool invert,
+                     bool inlineImg, const ImageTarget& target, MaskFiles& files);
 
 // maskColors, when given, holds a [min, max] range per component of the raw samples.
 void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxImageColorMap& colorMap,

@@ -62,24 +62,25 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
     return true;
 }
 
-// Copies the stream to fd. With stopAtEnd the copy ends after the JPEG end-of-image marker
-// FF D9, which entropy-coded data never holds.
-bool copyStream(Stream* str, int fd, bool stopAtEnd) {
-    unsigned char buffer[8192];
-    std::size_t used = 0;
+// Reads the stream into out, at most limit bytes; false when there were more. With stopAtEnd the
+// read ends after the JPEG end-of-image marker FF D9, which entropy-coded data never holds; an
+// inline image is read to there also when it does not fit, so that the content goes on after it.
+bool readStream(Stream* str, bool stopAtEnd, std::uint64_t limit, std::string& out) {
+    bool fits = true;
     int previous = -1;
     for (int c; (c = str->getChar()) != EOF;) {
-        buffer[used++] = std::uint8_t(c);
-        if (used == sizeof buffer) {
-            if (!writeAll(fd, buffer, used))
-                return false;
-            used = 0;
+        if (out.size() >= limit) {
+            fits = false;
+            if (!stopAtEnd)
+                break;
+        } else {
+            out.push_back(char(c));
         }
         if (stopAtEnd && previous == 0xFF && c == 0xD9)
             break;
         previous = c;
     }
-    return writeAll(fd, buffer, used);
+    return fits;
 }
 
 } // namespace
@@ -88,15 +89,29 @@ std::string defaultMaskFolderText() {
     return userCacheDirectory() + "/tmp";
 }
 
-MaskFiles::MaskFiles(std::string folderText) : m_folderText(std::move(folderText)) {}
+MaskFiles::MaskFiles(std::string folderText, std::uint64_t maxBytes)
+    : m_folderText(std::move(folderText)), m_maxBytes(maxBytes) {}
 
-bool MaskFiles::write(Stream* str, bool inlineImg) {
+bool MaskFiles::write(Stream* str, bool inlineImg, const Object* ref) {
+    const bool named = ref && ref->isRef();
+    if (named && m_kept.count({ref->getRefNum(), ref->getRefGen()}))
+        return true;
+    Stream* encoded = str->getNextStream();
+    std::string bytes;
+    if (encoded) {
+        encoded->reset();
+        const bool fits = readStream(encoded, inlineImg, m_full ? 0 : m_maxBytes - m_bytes, bytes);
+        encoded->close();
+        if (!fits || m_full) {
+            m_full = true;
+            return false;
+        }
+    }
     char number[16];
     std::snprintf(number, sizeof number, "-%03d.jpg", m_counter++);
     m_fileName = m_folderText + number;
     const std::string folder = folderOf(m_fileName);
     makeDirectories(folder, 0700);
-    Stream* encoded = str->getNextStream();
     if (!encoded || !isPrivateFolder(folder) || (::unlink(m_fileName.c_str()) != 0 && errno != ENOENT)) {
         error(errIO, -1, "Couldn't open image file '{0:s}'", m_fileName.c_str());
         return false;
@@ -107,10 +122,12 @@ bool MaskFiles::write(Stream* str, bool inlineImg) {
         error(errIO, -1, "Couldn't open image file '{0:s}'", m_fileName.c_str());
         return false;
     }
-    encoded->reset();
-    const bool copied = copyStream(encoded, file.get(), inlineImg);
-    encoded->close();
-    return file.close() && copied;
+    m_bytes += bytes.size();
+    if (named)
+        m_kept.insert({ref->getRefNum(), ref->getRefGen()});
+    const bool written =
+        writeAll(file.get(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return file.close() && written;
 }
 
 } // namespace quillon

@@ -5,7 +5,12 @@
 #include <Object.h>
 #include <Stream.h>
 
+#include "platform/resource_limits.h"
+
+#include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace quillon {
 
@@ -14,12 +19,17 @@ std::string defaultMaskFolderText();
 
 class MaskFiles {
   public:
-    explicit MaskFiles(std::string folderText);
+    explicit MaskFiles(std::string folderText, std::uint64_t maxBytes = kMaskFileBytesPerDocument);
 
-    // Copies the encoded bytes below the DCT filter into the next file. The number is used up even
-    // when the file cannot be made; false then. An inline image is copied up to its JPEG end
-    // marker, so that the content stream around it stays readable.
-    bool write(Stream* str, bool inlineImg);
+    // Copies the encoded bytes below the DCT filter into the next file. A mask object kept once
+    // (ref names it) is not kept again. The number is used up even when the file cannot be made;
+    // false then. An inline image is read up to its JPEG end marker, so that the content stream
+    // around it stays readable. Once the files would pass maxBytes together no further file is
+    // made.
+    bool write(Stream* str, bool inlineImg, const Object* ref = nullptr);
+
+    // Whether a mask was left out because the files had reached their bound.
+    bool full() const { return m_full; }
 
     const std::string& folderText() const { return m_folderText; }
     // The name of the file written last (or tried last).
@@ -30,6 +40,10 @@ class MaskFiles {
     std::string m_folderText;
     std::string m_fileName;
     int m_counter = 0;
+    std::uint64_t m_maxBytes;
+    std::uint64_t m_bytes = 0;
+    bool m_full = false;
+    std::set<std::pair<int, int>> m_kept; // object numbers and generations of the masks kept
 };
 
 } // namespace quillon

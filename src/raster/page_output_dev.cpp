@@ -26,9 +26,9 @@ void PageOutputDev::startPage(int pageNum, GfxState* state, XRef* xref) {
         bitmap.Fill(kWhite);
 }
 
-void PageOutputDev::drawImageMask(GfxState* state, Object*, Stream* str, int width, int height, bool invert,
-                                  bool, bool inlineImg) {
-    drawStencilMask(*state, str, width, height, invert, inlineImg,
+void PageOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                  bool invert, bool, bool inlineImg) {
+    drawStencilMask(*state, ref, str, width, height, invert, inlineImg,
                     ImageTarget{clipRegion(), pageWidth(), pageHeight()}, m_maskFiles);
 }
 

@@ -138,10 +138,37 @@ TEST_F(ImageDrawing, DctMaskIsKeptAsAFileAndNotDrawn) {
     doc.paint(1);
     EXPECT_EQ(PageBitmap().GetPixel(50, 742), kWhite);
     EXPECT_EQ(test::readFile(folder + "-000.jpg"), kJpegBytes);
-    EXPECT_EQ(test::readFile(folder + "-001.jpg"), kJpegBytes);
+    EXPECT_FALSE(std::filesystem::exists(folder + "-001.jpg")) << "a mask drawn again is kept once";
     EXPECT_FALSE(std::filesystem::is_symlink(folder + "-000.jpg"));
     EXPECT_EQ(test::readFile(dir.file("victim")), "keep");
-    EXPECT_EQ(doc.device().maskFiles().counter(), 2);
+    EXPECT_EQ(doc.device().maskFiles().counter(), 1);
+}
+
+// A document of many large masks leaves no more than the bound behind; the masks beyond it are
+// neither kept nor drawn, and the content after inline ones goes on.
+TEST_F(ImageDrawing, MaskFilesStopAtTheirBound) {
+    PdfWriter pdf;
+    const std::string big = "\xFF\xD8" + std::string(1 << 20, 'j') + "\xFF\xD9";
+    std::string content = "0 0 0 rg 100 0 0 100 0 0 cm ", resources;
+    for (int i = 0; i < 12; ++i) {
+        const int mask =
+            pdf.addStream(big, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true "
+                               "/BitsPerComponent 1 /Filter /DCTDecode");
+        content += "/M" + std::to_string(i) + " Do /M" + std::to_string(i) + " Do ";
+        resources += "/M" + std::to_string(i) + " " + std::to_string(mask) + " 0 R ";
+    }
+    content += "BI /W 8 /H 8 /IM true /F /DCT ID " + big + " EI 1 0 0 rg 0 0 6 7 re f";
+    const std::string folder = dir.file("cache/quillon/tmp");
+    RenderedDocument doc(makePdf(pdf, {{content, "<< /XObject << " + resources + ">> >>"}}), folder);
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(300, 300), RGB(255, 0, 0));
+    EXPECT_TRUE(doc.device().maskFiles().full());
+    std::uintmax_t total = 0;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("cache/quillon")))
+        total += entry.file_size(), ++files;
+    EXPECT_LE(total, kMaskFileBytesPerDocument);
+    EXPECT_EQ(files, int(kMaskFileBytesPerDocument / big.size()));
 }
 
 TEST_F(ImageDrawing, MaskFilesGoToThePrivateCacheFolder) {
