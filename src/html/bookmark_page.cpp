@@ -1,6 +1,8 @@
 #include "html/bookmark_page.h"
 
+#include "export/document_handle.h"
 #include "html/html_escape.h"
+#include "html/outline_file.h"
 #include "html/text_file.h"
 #include "platform/code_page.h"
 
@@ -12,9 +14,6 @@
 namespace quillon {
 
 namespace {
-
-// Room for any path the system can open: the outline file may lie deep in a home folder.
-constexpr int kPathBufferSize = PATH_MAX;
 
 // A decimal integer from the leading characters of text, as far as they go; held inside int.
 int leadingInteger(const std::string& text) {
@@ -54,10 +53,12 @@ std::vector<int> treeLevels(const std::vector<BookmarkItem>& items) {
 } // namespace
 
 int ReadOutlineFile(DocumentHandle* handle, std::vector<BookmarkItem>& items) {
-    char name[kPathBufferSize];
-    if (PDF_GetBookmark(handle, name, sizeof name) != 1)
+    if (!isLiveHandle(handle))
         return 0;
-    std::ifstream file(name, std::ios::binary);
+    const PrivateOutlineFile outline(*handle->document);
+    if (outline.path().empty())
+        return 0;
+    std::ifstream file(outline.path(), std::ios::binary);
     if (!file)
         return 0;
     const std::size_t before = items.size();

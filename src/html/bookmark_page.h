@@ -15,8 +15,8 @@ struct BookmarkItem {
     int page = 1;      // page number from 1; 1 when the line names none
 };
 
-// Writes the document's outline file with PDF_GetBookmark and reads it back into items.
-// Returns the number of items; 0 when the document has no outline or the file cannot be read.
+// Writes the document's outline into a file of this call's own, reads it back into items and
+// removes it. Returns the number of items; 0 when the document has no outline or the file cannot be read.
 int ReadOutlineFile(DocumentHandle* handle, std::vector<BookmarkItem>& items);
 
 // Appends to outputFolder/pg_bmark.htm (whose head, copied from the support files, loads the tree

@@ -156,6 +156,33 @@ void WriteOutlineItems(const Object& dictionary, OutlineWalk& walk) {
     --walk.depth;
 }
 
+// The outline dictionary of a document that has items to write (its Count is positive); else null.
+Object outlineRoot(PDFDoc& document) {
+    Catalog* catalog = document.getCatalog();
+    if (!catalog || !catalog->isOk())
+        return Object();
+    const Object catalogDict = document.getXRef()->getCatalog();
+    if (!catalogDict.isDict())
+        return Object();
+    Object outlines = catalogDict.dictLookup("Outlines");
+    if (!outlines.isDict())
+        return Object();
+    const Object count = outlines.dictLookup("Count");
+    return count.isInt() && count.getInt() > 0 ? std::move(outlines) : Object();
+}
+
+// Writes the items under outlines into fd's file and closes it; false when writing failed.
+bool writeOutlineInto(int fd, const Object& outlines, Catalog& catalog) {
+    UniqueFile file(fdopen(fd, "wb"));
+    if (!file) {
+        close(fd);
+        return false;
+    }
+    OutlineWalk walk{catalog, file.get(), -1, 0, 0, false, {}, {}, false};
+    WriteOutlineItems(outlines, walk);
+    return !std::ferror(file.get()) && std::fclose(file.release()) == 0;
+}
+
 // Writes the outline into a new file beside path and then puts it in path's place, so that a reader
 // never sees half a file and a link planted at path is replaced, not followed.
 bool writeOutline(const std::string& path, const Object& outlines, Catalog& catalog) {
@@ -163,16 +190,7 @@ bool writeOutline(const std::string& path, const Object& outlines, Catalog& cata
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    UniqueFile file(fdopen(fd, "wb"));
-    if (!file) {
-        close(fd);
-        unlink(temporary.c_str());
-        return false;
-    }
-    OutlineWalk walk{catalog, file.get(), -1, 0, 0, false, {}, {}, false};
-    WriteOutlineItems(outlines, walk);
-    const bool written = !std::ferror(file.get()) && std::fclose(file.release()) == 0;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!writeOutlineInto(fd, outlines, catalog) || std::rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }
@@ -226,30 +244,38 @@ std::string outlineTitleText(const GooString& title) {
 }
 
 int WriteOutlineFile(PDFDoc& document, char* buffer, int size) {
-    Catalog* catalog = document.getCatalog();
-    if (!catalog || !catalog->isOk() || !buffer || size <= 0)
+    if (!buffer || size <= 0)
         return 0;
-    const Object catalogDict = document.getXRef()->getCatalog();
-    if (!catalogDict.isDict())
-        return 0;
-
     const std::string path = outlineFilePath();
     if (path.empty() || path.size() >= static_cast<std::size_t>(size)) {
         buffer[0] = '\0';
         return 0;
     }
     unlink(path.c_str());
-
-    int count = 0;
-    const Object outlines = catalogDict.dictLookup("Outlines");
-    if (outlines.isDict()) {
-        const Object countObject = outlines.dictLookup("Count");
-        if (countObject.isInt())
-            count = countObject.getInt();
-    }
-    const bool written = count > 0 && writeOutline(path, outlines, *catalog);
+    const Object outlines = outlineRoot(document);
+    const bool written = outlines.isDict() && writeOutline(path, outlines, *document.getCatalog());
     std::memcpy(buffer, path.c_str(), path.size() + 1);
     return written ? 1 : 0;
+}
+
+PrivateOutlineFile::PrivateOutlineFile(PDFDoc& document) {
+    const Object outlines = outlineRoot(document);
+    const std::string folder = userRuntimeDirectory();
+    if (!outlines.isDict() || !makeDirectories(folder, 0700))
+        return;
+    std::string path = folder + "/outlines-XXXXXX";
+    const int fd = mkstemp(path.data()); // mode 0600: no other user reads the bookmarks
+    if (fd < 0)
+        return;
+    if (writeOutlineInto(fd, outlines, *document.getCatalog()))
+        m_path = std::move(path);
+    else
+        unlink(path.c_str());
+}
+
+PrivateOutlineFile::~PrivateOutlineFile() {
+    if (!m_path.empty())
+        unlink(m_path.c_str());
 }
 
 } // namespace quillon

@@ -32,4 +32,21 @@ std::string outlineTitleText(const GooString& title);
 // not fit into buffer leaves it empty and gives 0.
 int WriteOutlineFile(PDFDoc& document, char* buffer, int size);
 
+// The outline of document in a file of one conversion's own, in the format above: a new name with
+// mode 0600 in the user's runtime folder, so that conversions running at the same time, and other
+// users of a shared install, never read each other's bookmarks. The file goes with the object.
+class PrivateOutlineFile {
+  public:
+    explicit PrivateOutlineFile(PDFDoc& document);
+    ~PrivateOutlineFile();
+    PrivateOutlineFile(const PrivateOutlineFile&) = delete;
+    PrivateOutlineFile& operator=(const PrivateOutlineFile&) = delete;
+
+    // The file's name; empty when the document has no outline or the file could not be written.
+    const std::string& path() const { return m_path; }
+
+  private:
+    std::string m_path;
+};
+
 } // namespace quillon

@@ -1,6 +1,8 @@
 // Writing the site's text files in text mode (every line feed stored as carriage return and line feed).
 #pragma once
 
+#include "raster/resource_file.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,9 +10,6 @@
 
 namespace quillon {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 // An open C file that closes itself when it goes out of scope.
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 

@@ -27,6 +27,11 @@ std::string userCacheDirectory() {
     return xdgDirectory("XDG_CACHE_HOME", ".cache") + "/quillon";
 }
 
+std::string userRuntimeDirectory() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && runtime[0] == '/' ? std::string(runtime) + "/quillon" : userCacheDirectory();
+}
+
 bool makeDirectories(const std::string& path, unsigned mode) {
     if (path.empty())
         return false;

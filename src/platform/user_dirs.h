@@ -11,6 +11,10 @@ std::string userConfigDirectory();
 // $XDG_CACHE_HOME/quillon (default ~/.cache/quillon), no trailing '/'. Not created here.
 std::string userCacheDirectory();
 
+// $XDG_RUNTIME_DIR/quillon for files that live only while the program runs; the cache folder when
+// the session names no runtime folder. Not created here.
+std::string userRuntimeDirectory();
+
 // Makes a folder and its parents with the given mode for the folders it creates; true when it exists
 // afterwards.
 bool makeDirectories(const std::string& path, unsigned mode);

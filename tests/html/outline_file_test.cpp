@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace quillon {
 namespace {
@@ -220,7 +222,8 @@ TEST_F(OutlineFileTest, OneLongTitleSharedByManyItemsStaysSmall) {
                              " >>");
     w.set(outline, "<< /First " + std::to_string(first) + " 0 R /Last " + std::to_string(first + total - 1) +
                        " 0 R /Count " + std::to_string(total) + " >>");
-    test::writeFile(m_dir.file("doc.pdf"), pdf.finish("/Outlines " + std::to_string(outline) + " 0 R"));
+    const std::string document = pdf.finish("/Outlines " + std::to_string(outline) + " 0 R");
+    test::writeFile(m_dir.file("doc.pdf"), document);
     test::writeFile(m_dir.file("pg_bmark.htm"), "<script>\n");
 
     const int growthMegabytes = test::peakMemoryGrowthOf([&] {
@@ -233,6 +236,7 @@ TEST_F(OutlineFileTest, OneLongTitleSharedByManyItemsStaysSmall) {
     // The sanitizer keeps freed memory in quarantine; its peak says nothing about ours.
     EXPECT_LT(growthMegabytes, 64);
 #endif
+    ASSERT_EQ(writeOutline(document), 1);
     const auto outlineSize = std::filesystem::file_size(outlineFile());
     EXPECT_LE(outlineSize, kMaxOutlineFileSize);
     EXPECT_GT(outlineSize, 100u * kMaxOutlineTitleLength) << "many items are still there, cut";
@@ -322,6 +326,55 @@ TEST_F(OutlineFileTest, NowhereToWriteIsAFailure) {
     test::ScopedEnv home("QUILLON_HOME", m_dir.file("plain-file/sub"));
     test::ScopedEnv cacheHome("XDG_CACHE_HOME", m_dir.file("plain-file/cache"));
     EXPECT_EQ(writeOutline(test::outlinePdf({{"(A)", "", {}}})), 0);
+}
+
+// Conversions at the same time each read their own bookmarks from a file no other user can read,
+// gone once read; the runtime folder is used when the session names one, else the cache folder.
+TEST_F(OutlineFileTest, EachConversionHasAPrivateOutlineFileThatGoesWithIt) {
+    test::TempDir runtime;
+    test::TempDir cache;
+    test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+    struct Case {
+        std::optional<std::string> runtimeFolder;
+        std::string expectedFolder;
+    };
+    for (const auto& [runtimeFolder, expectedFolder] :
+         {Case{runtime.path(), runtime.path() + "/quillon"}, Case{std::nullopt, cache.path() + "/quillon"},
+          Case{"relative", cache.path() + "/quillon"}}) {
+        test::ScopedEnv runtimeHome("XDG_RUNTIME_DIR", runtimeFolder);
+        test::writeFile(m_dir.file("first.pdf"), test::outlinePdf({{"(First)", "/Dest [0 /Fit]", {}}}));
+        test::writeFile(m_dir.file("second.pdf"), test::outlinePdf({{"(Second)", "/Dest [1 /Fit]", {}}}));
+        DocumentHandle* first = PDF_Open(m_dir.file("first.pdf").c_str(), nullptr, nullptr, 72);
+        DocumentHandle* second = PDF_Open(m_dir.file("second.pdf").c_str(), nullptr, nullptr, 72);
+        ASSERT_TRUE(first && second);
+        std::string firstPath;
+        {
+            const PrivateOutlineFile firstOutline(*first->document);
+            const PrivateOutlineFile secondOutline(*second->document);
+            firstPath = firstOutline.path();
+            EXPECT_EQ(std::filesystem::path(firstPath).parent_path(), expectedFolder);
+            EXPECT_NE(firstPath, secondOutline.path());
+            EXPECT_EQ(test::readFile(firstPath), "First<>,1,0,0,0,0,0,0,0,0\r\n");
+            EXPECT_EQ(test::readFile(secondOutline.path()), "Second<>,2,0,0,0,0,0,0,0,0\r\n");
+            struct stat info {};
+            ASSERT_EQ(stat(firstPath.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+        }
+        EXPECT_FALSE(std::filesystem::exists(firstPath));
+        EXPECT_FALSE(std::filesystem::exists(outlineFile())) << "the shared file is not written";
+        PDF_Close(first);
+        PDF_Close(second);
+    }
+}
+
+TEST_F(OutlineFileTest, APrivateOutlineFileIsOnlyMadeForAnOutline) {
+    OutlinePdf pdf(1);
+    const int outline = pdf.addOutline({{"(A)", "", {}}}, "/Count 0");
+    test::writeFile(m_dir.file("doc.pdf"), pdf.finish("/Outlines " + std::to_string(outline) + " 0 R"));
+    DocumentHandle* handle = PDF_Open(m_dir.file("doc.pdf").c_str(), nullptr, nullptr, 72);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(PrivateOutlineFile(*handle->document).path(), "");
+    PDF_Close(handle);
 }
 
 TEST_F(OutlineFileTest, RefusesBadArgumentsAndNeverOverrunsTheBuffer) {

@@ -3,6 +3,7 @@
 #include "html/conversion_driver.h"
 
 #include "html/outline_pdf.h"
+#include "quillon/quillon.h"
 #include "support/pdf_pages.h"
 #include "support/test_env.h"
 
@@ -75,6 +76,12 @@ TEST_F(PlantedLinks, TheSitesFilesReplaceTheLinks) {
     SilentWindow window;
     EXPECT_EQ(ConvertFile(window, options(), work.file("Report.pdf"), work.file("out/index.htm")),
               ConversionResult::Converted);
+    // The conversion reads its outline from a file of its own; the shared outline file is written
+    // only by the interface call that names it.
+    DocumentHandle* handle = PDF_Open(work.file("Report.pdf").c_str(), nullptr, nullptr, 72);
+    char name[4096];
+    EXPECT_EQ(PDF_GetBookmark(handle, name, sizeof name), 1);
+    PDF_Close(handle);
     expectVictimsUntouched();
     EXPECT_EQ(test::readFile(work.file("out/pg_nav.htm")), "navigation");
     EXPECT_NE(test::readFile(work.file("out/pg_bmark.htm")).find("Intro"), std::string::npos);
