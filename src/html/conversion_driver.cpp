@@ -335,7 +335,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
     }
 
     if (onePage && htmlMode) {
-        trashMatchingFiles(outputFolder, "pg_*.htm");
+        trashFiles(outputFolder, PageSiteFiles(outputFolder));
         if (options.removePictures)
             removeOnePageFolder(outputFolder, pagesWritten);
     }

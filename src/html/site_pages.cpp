@@ -2,11 +2,23 @@
 
 #include "html/html_escape.h"
 #include "html/text_file.h"
+#include "platform/file_operations.h"
+#include "platform/program_dir.h"
 #include "settings/settings.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace quillon {
 
 namespace {
+
+// "pg_" and at least four digits: the names page files get, pg_%04d.htm.
+bool isPageFileName(const std::string& name) {
+    const std::string_view digits = std::string_view(name).substr(3, name.size() - 3 - 4);
+    return digits.size() >= 4 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // Titles, keywords and the address come from file names and the settings, both UTF-8; they are
 // escaped, because a file name is outside input as much as the PDF inside it.
@@ -67,6 +79,14 @@ void AppendHomeLink(const std::string& outputFolder) {
                              asciiAttribute(address) +
                              "\"target=\"_top\">Home</a></td></tr></table></body></html>";
     writeTextFile(pathInFolder(outputFolder, "pg_index.htm"), text, TextFileMode::Append);
+}
+
+std::vector<std::string> PageSiteFiles(const std::string& outputFolder) {
+    std::vector<std::string> names = matchingFiles(programDirectory(), "pg_*.htm");
+    for (const std::string& name : matchingFiles(outputFolder, "pg_*.htm"))
+        if (isPageFileName(name) && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    return names;
 }
 
 } // namespace quillon

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -14,5 +15,10 @@ void WriteFramesetIndex(const std::string& outputFolder, const std::string& titl
 // Appends the link to the home-page address of the settings to outputFolder/pg_index.htm, when the
 // settings ask for one. Does nothing for an empty address or one that would run script.
 void AppendHomeLink(const std::string& outputFolder);
+
+// The names of the files in outputFolder that a site of one file per page is made of: its page
+// files (pg_0001.htm on) and the support pages copied from the program folder. A one-page site
+// clears them away; other pg_*.htm files there are the user's own.
+std::vector<std::string> PageSiteFiles(const std::string& outputFolder);
 
 } // namespace quillon

@@ -137,14 +137,15 @@ bool moveToTrash(const std::string& path) {
     return true;
 }
 
-int trashMatchingFiles(const std::string& folder, const std::string& pattern) {
-    int gone = 0;
-    for (const std::string& name : matchingFiles(folder, pattern)) {
-        const std::string path = (fs::path(folder) / name).string();
-        if (moveToTrash(path) || ::unlink(path.c_str()) == 0)
-            ++gone;
+int trashFiles(const std::string& folder, const std::vector<std::string>& names) {
+    int moved = 0;
+    for (const std::string& name : names) {
+        const fs::path path = fs::path(folder) / name;
+        std::error_code error;
+        if (fs::is_regular_file(fs::symlink_status(path, error)) && moveToTrash(path.string()))
+            ++moved;
     }
-    return gone;
+    return moved;
 }
 
 } // namespace quillon

@@ -18,9 +18,9 @@ int copyMatchingFiles(const std::string& sourceFolder, const std::vector<std::st
 // False when it cannot be moved there, for example from another file system; path is then unchanged.
 bool moveToTrash(const std::string& path);
 
-// Moves every regular file of folder whose name matches pattern to the trash, deleting it plainly
-// where the trash cannot take it. Returns the number of files gone.
-int trashMatchingFiles(const std::string& folder, const std::string& pattern);
+// Moves the regular files of folder with the given names to the trash. A file the trash cannot take
+// stays where it is: it may be the user's only copy. Returns the number of files moved.
+int trashFiles(const std::string& folder, const std::vector<std::string>& names);
 
 // The names of the regular files of folder that match pattern, sorted.
 std::vector<std::string> matchingFiles(const std::string& folder, const std::string& pattern);

@@ -181,6 +181,41 @@ TEST_F(Driver, BitmapModeWritesNumberedBitmapsBesideThePdf) {
     EXPECT_EQ(progress.callsOf("page").back(), "3/3");
 }
 
+// A one-page site clears away the page files and support pages of an earlier site in its folder,
+// into the trash; the user's own pg_ pages stay, and so does whatever the trash cannot take.
+TEST_F(Driver, OnePageModeTrashesOnlyAnEarlierSitesPages) {
+    test::writeFile(user.programHome() + "/pg_nav.htm", "navigation");
+    ConversionOptions options = storedOptions();
+    options.onePage = true;
+    options.removePictures = false;
+    const std::vector<std::string> site = {"pg_0001.htm", "pg_12345.htm", "pg_nav.htm"};
+    const std::vector<std::string> own = {"pg_notes.htm", "pg_1.htm", "pg_0001.html", "pg_00a1.htm"};
+    struct Case {
+        const char* what;
+        bool trashUsable;
+    };
+    for (const auto& [what, trashUsable] : {Case{"trash usable", true}, Case{"trash refuses", false}}) {
+        test::TempDir data;
+        if (!trashUsable)
+            test::writeFile(data.file("plain-file"), "");
+        test::ScopedEnv dataHome("XDG_DATA_HOME", data.file(trashUsable ? "share" : "plain-file"));
+        const std::string folder = work.file(std::string("out-") + (trashUsable ? "1" : "2"));
+        for (const auto& name : site)
+            test::writeFile(folder + "/" + name, "earlier site");
+        for (const auto& name : own)
+            test::writeFile(folder + "/" + name, "mine");
+        RecordingProgress progress;
+        EXPECT_EQ(ConvertFile(progress, options, pdf(1), folder + "/index.htm"), ConversionResult::Converted)
+            << what;
+        for (const auto& name : own)
+            EXPECT_EQ(test::readFile(folder + "/" + name), "mine") << what << " " << name;
+        for (const auto& name : site) {
+            EXPECT_EQ(fs::exists(folder + "/" + name), !trashUsable) << what << " " << name;
+            EXPECT_EQ(fs::exists(data.file("share/Trash/files/" + name)), trashUsable) << what << " " << name;
+        }
+    }
+}
+
 TEST(FileSizeText, KilobytesUpToOneMegabyte) {
     const std::pair<long long, const char*> cases[] = {
         {0, "0<0.00K>"},

@@ -59,10 +59,21 @@ TEST(FileOperations, TrashesOnlyTheMatchingFiles) {
         writeFile(work.file(name), name);
     EXPECT_EQ(matchingFiles(work.path(), "pg_*.htm"),
               (std::vector<std::string>{"pg_0001.htm", "pg_index.htm"}));
-    EXPECT_EQ(trashMatchingFiles(work.path(), "pg_*.htm"), 2);
+    EXPECT_EQ(trashFiles(work.path(), matchingFiles(work.path(), "pg_*.htm")), 2);
     EXPECT_TRUE(matchingFiles(work.path(), "pg_*.htm").empty());
     EXPECT_TRUE(fs::exists(work.file("index.htm")));
     EXPECT_TRUE(fs::exists(work.file("pg_0001.jpg")));
+}
+
+TEST(FileOperations, WhatTheTrashRefusesStays) {
+    test::TempDir data, work;
+    writeFile(data.file("not-a-folder"), "");
+    test::ScopedEnv dataHome("XDG_DATA_HOME", data.file("not-a-folder"));
+    writeFile(work.file("pg_0001.htm"), "only copy");
+    fs::create_directory(work.file("pg_0002.htm"));
+    EXPECT_EQ(trashFiles(work.path(), {"pg_0001.htm", "pg_0002.htm", "pg_0003.htm"}), 0);
+    EXPECT_EQ(readFile(work.file("pg_0001.htm")), "only copy");
+    EXPECT_TRUE(fs::is_directory(work.file("pg_0002.htm")));
 }
 
 } // namespace
