@@ -38,9 +38,11 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 // are at most five; PDF text must never add one.
 constexpr std::size_t kPageScripts = 5;
 
+// A page's text may well say "javascript:"; only an address that would run it is a fault.
 void checkPage(const std::string& path) {
     const std::string page = lowerCaseFile(path);
-    if (occurrences(page, "<script") > kPageScripts || occurrences(page, "javascript:") > 0)
+    if (occurrences(page, "<script") > kPageScripts || occurrences(page, "=\"javascript:") > 0 ||
+        occurrences(page, "='javascript:") > 0 || occurrences(page, "=javascript:") > 0)
         std::abort();
 }
 
