@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -48,6 +49,44 @@ TEST_F(ImageDrawing, MirroredImageIsDrawnMirrored) {
     doc.paint(2);
     EXPECT_EQ(PageBitmap().GetPixel(150, 642), RGB(0, 255, 0));
     EXPECT_EQ(PageBitmap().GetPixel(250, 642), RGB(255, 0, 0));
+}
+
+// A JPEG of 16 x 8 pixels: its left half red, its right half blue (quality 90, no chroma
+// subsampling, so each half decodes within a step of its colour).
+const std::string kRedBlueJpeg(
+    "\xFF\xD8\xFF\xE0\x00\x10\x4A\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xDB\x00\x43"
+    "\x00\x03\x02\x02\x03\x02\x02\x03\x03\x03\x03\x04\x03\x03\x04\x05\x08\x05\x05\x04\x04\x05\x0A\x07"
+    "\x07\x06\x08\x0C\x0A\x0C\x0C\x0B\x0A\x0B\x0B\x0D\x0E\x12\x10\x0D\x0E\x11\x0E\x0B\x0B\x10\x16\x10"
+    "\x11\x13\x14\x15\x15\x15\x0C\x0F\x17\x18\x16\x14\x18\x12\x14\x15\x14\xFF\xDB\x00\x43\x01\x03\x04"
+    "\x04\x05\x04\x05\x09\x05\x05\x09\x14\x0D\x0B\x0D\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14"
+    "\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14"
+    "\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\x14\xFF\xC0\x00\x11\x08\x00\x08\x00\x10\x03"
+    "\x01\x11\x00\x02\x11\x01\x03\x11\x01\xFF\xC4\x00\x15\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x07\x08\xFF\xC4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\xFF\xC4\x00\x15\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x09\x07\xFF\xC4\x00\x14\x11\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\xFF\xDA\x00\x0C\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00\x9D\x10\xC2\xA6\x02\x38\xC1"
+    "\xD1\xFF\xD9",
+    291);
+
+// JPEG images come through the engine's DCT stream, whose length is unknown before the data ends:
+// the picture must still get every row.
+TEST_F(ImageDrawing, JpegImageIsDrawnWhole) {
+    PdfWriter pdf;
+    const int image =
+        pdf.addStream(kRedBlueJpeg, "/Type /XObject /Subtype /Image /Width 16 /Height 8 "
+                                    "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode");
+    RenderedDocument doc(makePdf(pdf, {{"320 0 0 160 100 100 cm /Im1 Do",
+                                        "<< /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>"}}));
+    doc.paint(1);
+    const auto near = [](ColorRef pixel, int r, int g, int b) {
+        return std::abs(GetRValue(pixel) - r) <= 3 && std::abs(GetGValue(pixel) - g) <= 3 &&
+               std::abs(GetBValue(pixel) - b) <= 3;
+    };
+    for (const int y : {545, 610, 685}) { // near the top, the middle and the bottom row of the image
+        EXPECT_TRUE(near(PageBitmap().GetPixel(180, y), 255, 0, 0)) << "left half at y " << y;
+        EXPECT_TRUE(near(PageBitmap().GetPixel(340, y), 0, 0, 255)) << "right half at y " << y;
+    }
 }
 
 TEST_F(ImageDrawing, ColourKeyedPixelsCoverWithTheKeyColour) {
