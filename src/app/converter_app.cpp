@@ -97,8 +97,9 @@ int CConverterApp::InitInstance() {
     else
         dialog.show();
 
-    // Ctrl+C or a polite kill cancels the queue as the cancel button does; the files written so
-    // far stay complete. A second one ends the program at once.
+    // Ctrl+C or a polite kill ends the program as Ctrl+C ends a run in a terminal: the queue is
+    // cancelled, the page under way is finished, and the files written so far stay complete; also
+    // an idle window goes. A second one ends the program at once.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSockets) == 0) {
         auto* notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, &dialog);
         QObject::connect(notifier, &QSocketNotifier::activated, &dialog, [&dialog, received = 0]() mutable {
@@ -106,7 +107,9 @@ int CConverterApp::InitInstance() {
             [[maybe_unused]] const auto got = ::read(g_signalSockets[1], &byte, 1);
             if (++received > 1)
                 std::_Exit(128 + SIGINT);
+            const bool jobsCancelled = dialog.QueuedJobCount() > 0;
             dialog.CancelJobs();
+            dialog.EndProgram(jobsCancelled || dialog.FailedJobs() > 0 ? kExitFailed : kExitConverted);
         });
         struct sigaction action {};
         action.sa_handler = onStopSignal;

@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace quillon::test {
@@ -38,6 +43,81 @@ int countOf(const std::string& text, const std::string& part) {
         ++count;
     return count;
 }
+
+// An X server of the test's own, for the window program: it takes the first free display number
+// and tells it. Servers started at the same time by other tests may race for a number, and the
+// loser ends: a server that does not answer is started again.
+class VirtualScreen {
+  public:
+    VirtualScreen() {
+        for (int attempt = 0; attempt < 5 && m_display.empty(); ++attempt) {
+            start();
+            if (!m_display.empty() && !answers()) {
+                stop();
+                m_display.clear();
+            }
+        }
+    }
+    ~VirtualScreen() { stop(); }
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    // Empty when the server did not start.
+    const std::string& display() const { return m_display; }
+
+    // True once a top-level window of the program with the given name is on the screen.
+    bool showsWindowOf(const std::string& program) const {
+        const std::string command = "xwininfo -display " + m_display + " -root -tree 2>/dev/null";
+        std::unique_ptr<FILE, decltype(&::pclose)> tree(::popen(command.c_str(), "r"), &::pclose);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t got; tree && (got = std::fread(buffer, 1, sizeof buffer, tree.get())) > 0;)
+            text.append(buffer, got);
+        return text.find("\"" + program + "\"") != std::string::npos;
+    }
+
+  private:
+    void start() {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(channel[0]);
+            const std::string fd = std::to_string(channel[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(channel[1]);
+        // The reading end stays open while the server runs: it ends when its number cannot be told.
+        m_channel = channel[0];
+        char number[16] = {};
+        if (::read(m_channel, number, sizeof number - 1) > 0)
+            m_display = ":" + std::string(number, std::strcspn(number, "\n"));
+    }
+
+    bool answers() const {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return ::waitpid(m_pid, nullptr, WNOHANG) == 0 &&
+               std::system(("xwininfo -display " + m_display + " -root >/dev/null 2>&1").c_str()) == 0;
+    }
+
+    void stop() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_channel >= 0)
+            ::close(m_channel);
+        m_pid = -1;
+        m_channel = -1;
+    }
+
+    pid_t m_pid = -1;
+    int m_channel = -1;
+    std::string m_display;
+};
 
 // Each test has its own profile, data folder (the trash) and working folder; the program folder is
 // the build's, where the encoder and the site's support files are.
@@ -269,6 +349,35 @@ TEST_F(Conversion, CancelStopsBeforeTheNextPage) {
         EXPECT_TRUE(isJpeg(pageFile(site, page, "jpg"))) << page;
     EXPECT_FALSE(fs::exists(pageFile(site, written + 1, "jpg")));
     EXPECT_TRUE(fs::exists(site + "/index.htm"));
+}
+
+// A polite kill ends a window that has nothing to do, as Ctrl+C ends a run in a terminal; a window
+// that stays is ended by force after a while, and the test fails.
+TEST_F(Conversion, APoliteKillEndsAnIdleWindow) {
+    const VirtualScreen screen;
+    ASSERT_FALSE(screen.display().empty()) << "Xvfb did not start";
+    auto environment = this->environment();
+    environment["DISPLAY"] = screen.display();
+    ProgramRun program(kProgram, {}, environment, work);
+    const std::string name = fs::path(kProgram).filename().string();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!screen.showsWindowOf(name) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(screen.showsWindowOf(name)) << "the window did not appear";
+
+    program.signal(SIGTERM);
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&] {
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ended && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended)
+            program.signal(SIGKILL);
+    });
+    const auto result = program.wait();
+    ended = true;
+    watchdog.join();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
 }
 
 TEST_F(Conversion, OptionTable) {
