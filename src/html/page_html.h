@@ -16,7 +16,8 @@ struct PageWriting {
     // All pages appended to one "index.htm" beside their page files, each below the one before,
     // with one growing font-class table.
     bool onePage = false;
-    // Added to every top coordinate written; grows by each page's height plus 10 in one page.
+    // Added to every top coordinate written; grows by each page's height plus 10 in one page, up
+    // to the largest int.
     int pageTop = 0;
     FontClassTable fontClasses;
 };

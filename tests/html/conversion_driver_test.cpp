@@ -216,6 +216,28 @@ TEST_F(Driver, OnePageModeTrashesOnlyAnEarlierSitesPages) {
     }
 }
 
+// Pages taller together than the running top of one page can count (each is held at 2^29 pixels):
+// the top stays at the largest int and every page is written, with no overflow for the sanitizer.
+TEST_F(Driver, OnePageModeHoldsTheTopOfHugePages) {
+    ConversionOptions options = storedOptions();
+    options.onePage = true;
+    options.removePictures = false;
+    // The page maker writes "%g" sizes; the size is put in afterwards, in as many characters, so
+    // that the file's offsets stay right.
+    const std::vector<test::PageSpec> pages(5, test::PageSpec("", "<< >>", "", 200, 1234567890));
+    std::string tall = test::makePdf(pages);
+    for (std::size_t at = tall.find("1.23457e+09"); at != std::string::npos;
+         at = tall.find("1.23457e+09", at))
+        tall.replace(at, 11, "30000000000");
+    test::writeFile(work.file("Tall.pdf"), tall);
+    RecordingProgress progress;
+    ConvertFile(progress, options, work.file("Tall.pdf"), work.file("out/index.htm"));
+    EXPECT_EQ(progress.callsOf("page").back(), "5/5");
+    const std::string index = test::readFile(work.file("out/index.htm"));
+    EXPECT_NE(index.find("top:2147483647;"), std::string::npos);
+    EXPECT_EQ(index.find("top:-"), std::string::npos) << "no top wrapped round";
+}
+
 TEST(FileSizeText, KilobytesUpToOneMegabyte) {
     const std::pair<long long, const char*> cases[] = {
         {0, "0<0.00K>"},
