@@ -260,11 +260,16 @@ int WriteOutlineFile(PDFDoc& document, char* buffer, int size) {
 
 PrivateOutlineFile::PrivateOutlineFile(PDFDoc& document) {
     const Object outlines = outlineRoot(document);
-    const std::string folder = userRuntimeDirectory();
-    if (!outlines.isDict() || !makeDirectories(folder, 0700))
+    if (!outlines.isDict())
         return;
-    std::string path = folder + "/outlines-XXXXXX";
-    const int fd = mkstemp(path.data()); // mode 0600: no other user reads the bookmarks
+    // A runtime folder named by the session may still be closed to us (another user's, after su).
+    int fd = -1;
+    std::string path;
+    for (const std::string& folder : {userRuntimeDirectory(), userCacheDirectory()}) {
+        path = folder + "/outlines-XXXXXX";
+        if (makeDirectories(folder, 0700) && (fd = mkstemp(path.data())) >= 0)
+            break; // mode 0600: no other user reads the bookmarks
+    }
     if (fd < 0)
         return;
     if (writeOutlineInto(fd, outlines, *document.getCatalog()))

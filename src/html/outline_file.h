@@ -33,8 +33,9 @@ std::string outlineTitleText(const GooString& title);
 int WriteOutlineFile(PDFDoc& document, char* buffer, int size);
 
 // The outline of document in a file of one conversion's own, in the format above: a new name with
-// mode 0600 in the user's runtime folder, so that conversions running at the same time, and other
-// users of a shared install, never read each other's bookmarks. The file goes with the object.
+// mode 0600 in the user's runtime folder (else the cache folder), so that conversions running at the same
+// time, and other users of a shared install, never read each other's bookmarks. The file goes with the
+// object.
 class PrivateOutlineFile {
   public:
     explicit PrivateOutlineFile(PDFDoc& document);

@@ -329,18 +329,21 @@ TEST_F(OutlineFileTest, NowhereToWriteIsAFailure) {
 }
 
 // Conversions at the same time each read their own bookmarks from a file no other user can read,
-// gone once read; the runtime folder is used when the session names one, else the cache folder.
+// gone once read; the runtime folder is used when the session names one that can be used, else
+// the cache folder.
 TEST_F(OutlineFileTest, EachConversionHasAPrivateOutlineFileThatGoesWithIt) {
     test::TempDir runtime;
     test::TempDir cache;
     test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+    test::writeFile(runtime.file("a-file"), ""); // a runtime folder that cannot be made
     struct Case {
         std::optional<std::string> runtimeFolder;
         std::string expectedFolder;
     };
     for (const auto& [runtimeFolder, expectedFolder] :
          {Case{runtime.path(), runtime.path() + "/quillon"}, Case{std::nullopt, cache.path() + "/quillon"},
-          Case{"relative", cache.path() + "/quillon"}}) {
+          Case{"relative", cache.path() + "/quillon"},
+          Case{runtime.file("a-file"), cache.path() + "/quillon"}}) {
         test::ScopedEnv runtimeHome("XDG_RUNTIME_DIR", runtimeFolder);
         test::writeFile(m_dir.file("first.pdf"), test::outlinePdf({{"(First)", "/Dest [0 /Fit]", {}}}));
         test::writeFile(m_dir.file("second.pdf"), test::outlinePdf({{"(Second)", "/Dest [1 /Fit]", {}}}));
