@@ -9,6 +9,7 @@
 #include "platform/file_operations.h"
 #include "platform/path_split.h"
 #include "platform/program_dir.h"
+#include "platform/safe_files.h"
 #include "platform/user_dirs.h"
 #include "settings/settings.h"
 
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 namespace quillon {
@@ -80,9 +80,7 @@ bool nonEmptyFile(const std::string& path) {
 // keeps them and stays.
 void removeOnePageFolder(const std::string& outputFolder, int pagesWritten) {
     const std::string index = pathInFolder(outputFolder, "index.htm");
-    std::error_code error;
-    if (!std::filesystem::copy_file(index, outputFolder + ".htm",
-                                    std::filesystem::copy_options::overwrite_existing, error))
+    if (!copyFileReplacing(index, outputFolder + ".htm"))
         return; // without the copy the pictures and the page are all there is: keep them
     for (int number = 1; number <= pagesWritten; ++number)
         ::unlink(pictureFileName(pageFileName(index, number)).c_str());

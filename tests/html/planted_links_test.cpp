@@ -104,5 +104,19 @@ TEST_F(PlantedLinks, DrawnPicturesAndBitmapFilesReplaceTheLinks) {
     EXPECT_EQ(test::readFile(work.file("Drawn.pdf_001.bmp")).substr(0, 2), "BM");
 }
 
+TEST_F(PlantedLinks, TheTextOfAOnePageSiteReplacesTheLink) {
+    // Without pictures, the one page is copied next to its folder, which then goes.
+    test::writeFile(work.file("Drawn.pdf"), test::makePdf({"0 0 1 rg 100 100 200 300 re f"}));
+    plant(work.file("out.htm"));
+    ConversionOptions onePage = options();
+    onePage.onePage = true;
+    onePage.removePictures = true;
+    SilentWindow window;
+    EXPECT_EQ(ConvertFile(window, onePage, work.file("Drawn.pdf"), work.file("out/index.htm")),
+              ConversionResult::Converted);
+    expectVictimsUntouched();
+    EXPECT_NE(test::readFile(work.file("out.htm")).find("<html"), std::string::npos);
+}
+
 } // namespace
 } // namespace quillon
