@@ -17,7 +17,9 @@ ProgramRun::ProgramRun(std::string program, std::vector<std::string> arguments,
                        std::map<std::string, std::string> environment, std::string workingFolder,
                        std::optional<long> fileSizeLimit)
     : m_errorsFile(workingFolder + "/.stderr") {
-    for (const char* name : {"PATH", "HOME"}) {
+    // The sanitizers' settings go along, so the program is checked as the test itself is (with the
+    // same leak suppressions for the libraries it uses).
+    for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name); value && !environment.count(name))
             environment[name] = value;
     }
