@@ -1,5 +1,6 @@
 #include "platform/safe_files.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/written_bytes.h"
 
 #include <fcntl.h>
@@ -70,26 +71,6 @@ bool copyAll(int in, std::FILE* out) {
     }
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-  private:
-    int m_fd;
-};
-
 // A regular file opened for reading without waiting on a FIFO's writer; -1 for anything else.
 int openRegular(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -158,7 +139,7 @@ bool replaceFileWith(const std::string& path, std::string_view bytes) {
 }
 
 bool appendToFile(const std::string& path, std::string_view bytes) {
-    Descriptor fd(
+    FileDescriptor fd(
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (fd.get() < 0)
         return false;
@@ -169,7 +150,7 @@ bool appendToFile(const std::string& path, std::string_view bytes) {
         return takeWrittenBytes(bytes.size()) && writeAll(fd.get(), bytes.data(), bytes.size());
 
     // Another name shares this file: give ours a copy of its own before it grows.
-    const Descriptor in(openRegular(path));
+    const FileDescriptor in(openRegular(path));
     if (in.get() < 0)
         return false;
     ReplacementFile copy(path);
@@ -180,7 +161,7 @@ bool appendToFile(const std::string& path, std::string_view bytes) {
 }
 
 bool copyFileReplacing(const std::string& source, const std::string& target) {
-    const Descriptor in(openRegular(source));
+    const FileDescriptor in(openRegular(source));
     if (in.get() < 0)
         return false;
     ReplacementFile copy(target);
@@ -188,7 +169,7 @@ bool copyFileReplacing(const std::string& source, const std::string& target) {
 }
 
 std::FILE* openRegularFileForReading(const std::string& path) {
-    Descriptor fd(openRegular(path));
+    FileDescriptor fd(openRegular(path));
     if (fd.get() < 0)
         return nullptr;
     std::FILE* file = ::fdopen(fd.get(), "rb");

@@ -1,5 +1,6 @@
 #include "platform/secret.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/user_dirs.h"
 
 #include <sodium.h>
@@ -17,21 +18,6 @@ namespace {
 
 constexpr std::string_view kPrefix = "QSEC1:";
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
 
 bool readExactly(int fd, unsigned char* data, std::size_t size) {
     std::size_t done = 0;

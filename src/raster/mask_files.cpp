@@ -2,6 +2,7 @@
 // and never into a file that already exists: a stale file of the same name is removed first.
 #include "raster/mask_files.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/user_dirs.h"
 
 #include <Error.h>
@@ -29,27 +30,6 @@ std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now, so that a failed flush is seen.
-    bool close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int m_fd;
-};
 
 bool writeAll(int fd, const unsigned char* data, std::size_t size) {
     while (size > 0) {
