@@ -100,6 +100,16 @@ void tellPageLimit(ConversionProgress& progress, DocumentHandle* handle, const s
     }
 }
 
+// The written-bytes limit refused a file of this document: told once per file. True once told.
+bool tellWrittenBytesFull(ConversionProgress& progress, DocumentHandle* handle, const std::string& pdfPath,
+                          bool& told) {
+    if (!told && WrittenBytesFull(handle)) {
+        progress.ShowDriverMessage(WrittenBytesFullMessage(pdfPath, WrittenBytesAllowed(handle)));
+        told = true;
+    }
+    return told;
+}
+
 } // namespace
 
 std::string NotOpenedMessage(const std::string& pdfPath) {
@@ -167,6 +177,11 @@ std::string MaskFilesFullMessage(const std::string& pdfPath) {
     return "Die Masken der Datei '" + pdfPath + "' belegen schon " +
            std::to_string(kMaskFileBytesPerDocument >> 20) +
            " MB; weitere werden nicht als Dateien abgelegt.";
+}
+
+std::string WrittenBytesFullMessage(const std::string& pdfPath, std::uint64_t allowedBytes) {
+    return "Die Ausgabe der Datei '" + pdfPath + "' belegt schon " + std::to_string(allowedBytes >> 20) +
+           " MB; weitere Dateien werden nicht geschrieben.";
 }
 
 std::string FileSizeText(long long bytes) {
@@ -266,6 +281,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
     OverlappedPictureEncoding overlap;
     const int pagesInRange = last - first + 1;
     bool maskFilesTold = false;
+    bool writtenBytesTold = false;
     for (int p = first; p <= last; ++p) {
         progress.WaitWhilePaused();
         if (progress.ConversionStopped()) {
@@ -290,12 +306,15 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
             PDF_DestroyPageObject(page);
             const std::string pageFile = pageFileName(outputPath, position);
             if (!written) {
-                // The disk is full or the folder was taken away: the next pages would fail alike.
-                progress.ShowDriverMessage(
-                    PageNotWrittenMessage(onePage ? pathInFolder(outputFolder, "index.htm") : pageFile));
+                // The disk is full, the folder was taken away or the file's output is at its limit:
+                // the next pages would fail alike.
+                if (!tellWrittenBytesFull(progress, handle, pdfPath, writtenBytesTold))
+                    progress.ShowDriverMessage(
+                        PageNotWrittenMessage(onePage ? pathInFolder(outputFolder, "index.htm") : pageFile));
                 result = ConversionResult::OutputFailed;
                 break;
             }
+            tellWrittenBytesFull(progress, handle, pdfPath, writtenBytesTold);
             ++pagesWritten;
             pictureFiles.push_back(pictureFileName(pageFile));
         } else {
@@ -313,13 +332,19 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
                 PDF_WriteToBMPFile(bitmap, bitmapFile.c_str()) == 1 && nonEmptyFile(bitmapFile);
             PDF_DestroyPageBmp(bitmap);
             if (!written) {
-                progress.ShowDriverMessage(PageNotWrittenMessage(bitmapFile));
+                if (!tellWrittenBytesFull(progress, handle, pdfPath, writtenBytesTold))
+                    progress.ShowDriverMessage(PageNotWrittenMessage(bitmapFile));
                 result = ConversionResult::OutputFailed;
                 break;
             }
         }
     }
     overlap.Finish();
+    // Pictures refused by the limit are known only once their encoding is done. The limit's message
+    // then explains every missing picture, and the file's output is incomplete.
+    if (tellWrittenBytesFull(progress, handle, pdfPath, writtenBytesTold) &&
+        result == ConversionResult::Converted)
+        result = ConversionResult::OutputFailed;
     PDF_Close(handle);
     progress.PagesEnded();
     // The encoder reports nothing; a missing picture is told once per file. The pages went on, as
@@ -327,7 +352,8 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
     const auto missing = std::find_if(pictureFiles.begin(), pictureFiles.end(),
                                       [](const std::string& file) { return !nonEmptyFile(file); });
     if (missing != pictureFiles.end()) {
-        progress.ShowDriverMessage(PictureNotWrittenMessage(*missing));
+        if (!writtenBytesTold)
+            progress.ShowDriverMessage(PictureNotWrittenMessage(*missing));
         if (result == ConversionResult::Converted)
             result = ConversionResult::OutputFailed;
     }

@@ -6,6 +6,7 @@
 #include "quillon/quillon.h"
 #include "surface/page_budget.h"
 
+#include <cstdint>
 #include <string>
 
 namespace quillon {
@@ -84,6 +85,9 @@ std::string PictureNotWrittenMessage(const std::string& pictureFile);
 std::string PageLimitMessage(const std::string& pdfPath, int page, PageLimit passed);
 // Stencil masks of the file were no longer kept as files.
 std::string MaskFilesFullMessage(const std::string& pdfPath);
+// The files written for the file reached the bytes its page count allows (allowedBytes); further
+// ones were not written.
+std::string WrittenBytesFullMessage(const std::string& pdfPath, std::uint64_t allowedBytes);
 
 // "1536<1.50K>" below 1024 KB, "3145728<3.00M>" from there on; numbers in the classic locale.
 std::string FileSizeText(long long bytes);

@@ -34,6 +34,12 @@ WrittenBytesBudget::~WrittenBytesBudget() {
     all.open.erase(std::remove(all.open.begin(), all.open.end(), this), all.open.end());
 }
 
+bool WrittenBytesBudget::refusedAny() const {
+    Budgets& all = budgets();
+    std::lock_guard guard(all.lock);
+    return m_refused;
+}
+
 bool takeWrittenBytes(std::uint64_t bytes) {
     Budgets& all = budgets();
     std::lock_guard guard(all.lock);

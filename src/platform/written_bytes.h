@@ -17,6 +17,8 @@ class WrittenBytesBudget {
     WrittenBytesBudget& operator=(const WrittenBytesBudget&) = delete;
 
     std::uint64_t limit() const { return m_limit; }
+    // True once this budget refused a write: the document's output is then incomplete.
+    bool refusedAny() const;
 
   private:
     friend bool takeWrittenBytes(std::uint64_t bytes);

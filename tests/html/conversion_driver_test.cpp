@@ -166,6 +166,37 @@ TEST_F(Driver, DrawnPagesHaveEveryPictureWhenTheFileIsDone) {
     EXPECT_TRUE(fs::exists(page(work.file("again"), 4, "htm"))) << "the pages went on";
 }
 
+// An encoder whose pictures pass what the file's output may take (each a sparse 300 MB file; four
+// pages allow 576 MB): the pictures past the limit are refused, the user is told so once per file
+// instead of a full disk, the pages' text still follows and the file counts as not converted.
+TEST_F(Driver, OutputPastItsLimitIsToldOncePerFile) {
+    std::vector<test::PageSpec> pages;
+    for (int i = 0; i < 4; ++i)
+        pages.emplace_back("0 0 1 rg " + std::to_string(100 + i * 50) + " 100 200 300 re f");
+    test::writeFile(work.file("Drawn.pdf"), test::makePdf(pages));
+    fs::remove(user.programHome() + "/jpeg");
+    test::writeFile(user.programHome() + "/jpeg", "#!/bin/sh\ntruncate -s 300M \"$2\"\n");
+    fs::permissions(user.programHome() + "/jpeg", fs::perms::owner_all);
+    for (const char* folder : {"first", "second"}) {
+        RecordingProgress progress;
+        EXPECT_EQ(
+            ConvertFile(progress, storedOptions(), work.file("Drawn.pdf"), work.file(folder) + "/index.htm"),
+            ConversionResult::OutputFailed)
+            << folder;
+        EXPECT_EQ(progress.messages, std::vector{WrittenBytesFullMessage(work.file("Drawn.pdf"), 576u << 20)})
+            << folder;
+        // Pictures are encoded two at a time: which one comes first and is kept is not fixed.
+        int pictures = 0;
+        for (int number = 1; number <= 4; ++number)
+            pictures += fs::exists(page(work.file(folder), number, "jpg"));
+        EXPECT_EQ(pictures, 1) << folder;
+        EXPECT_TRUE(fs::exists(page(work.file(folder), 4, "htm"))) << folder;
+    }
+    EXPECT_EQ(WrittenBytesFullMessage("/in/Drawn.pdf", 576u << 20),
+              "Die Ausgabe der Datei '/in/Drawn.pdf' belegt schon 576 MB; weitere Dateien werden nicht "
+              "geschrieben.");
+}
+
 TEST_F(Driver, BitmapModeWritesNumberedBitmapsBesideThePdf) {
     const std::string input = pdf(3);
     RecordingProgress progress;
