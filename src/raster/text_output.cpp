@@ -72,6 +72,8 @@ double directionOf(double x, double y) {
 
 void TextOutput::startDoc(XRef* xref) {
     m_xref = xref;
+    m_fontPrograms.reset();
+    m_fontPrograms.emplace(xref);
     m_cache.clear();
     m_displayFont = nullptr;
     m_facts = FontFacts();

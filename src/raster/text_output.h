@@ -5,6 +5,7 @@
 
 #include "raster/display_font_cache.h"
 #include "raster/font_names.h"
+#include "raster/font_programs.h"
 #include "surface/region.h"
 
 #include <CharTypes.h>
@@ -14,12 +15,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace quillon {
 
 class TextOutput {
   public:
-    // Remembers the cross-reference table for font look-ups and empties the display-font cache.
+    // Remembers the cross-reference table for font look-ups, empties the display-font cache and
+    // keeps the document's embedded font programs from now on (for as long as this object lives).
     void startDoc(XRef* xref);
     // Forgets the current font and its binding, and the marked content a previous page left open.
     void startPage();
@@ -44,6 +47,9 @@ class TextOutput {
     void emitGlyph(GfxState* state, const Region& clip, int x, int y, int dx, const Unicode* u, int uLen);
 
     XRef* m_xref = nullptr;
+    // The engine builds a page's fonts for every page; their programs are decoded once. Each
+    // drawing thread has a device and a document of its own, so these are its thread's alone.
+    std::optional<FontPrograms> m_fontPrograms;
     DisplayFontCache m_cache;
     const DisplayFont* m_displayFont = nullptr;
     FontFacts m_facts;
