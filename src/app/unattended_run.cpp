@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace quillon {
 
@@ -134,6 +135,9 @@ int RunUnattended(const ParsedCommandLine& parsed, bool hasArguments) {
         return kExitUsage;
     }
     const RunMode mode = RunModeOf(parsed.values, true);
+    // The font configuration is read while the site's files are written and the document is
+    // opened; the first page's text would otherwise wait for it.
+    std::optional<FontConfigurationAhead> fontConfiguration(std::in_place);
     UnattendedRun run(mode);
     g_signalledRun = &run;
     struct sigaction action {};
@@ -146,6 +150,7 @@ int RunUnattended(const ParsedCommandLine& parsed, bool hasArguments) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     g_signalledRun = nullptr;
+    fontConfiguration.reset(); // its reading must be over before fontconfig is released
     releaseFontCaches();
     return exitCode;
 }

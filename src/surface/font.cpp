@@ -9,12 +9,14 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <numbers>
 #include <optional>
+#include <system_error>
 
 namespace quillon {
 
@@ -215,6 +217,7 @@ class MatchCache {
     // fontconfig finds none.
     std::optional<MatchedFont> find(const char* face, int weight, int slant, const char* lang, bool bold,
                                     bool italic) {
+        WaitForFontConfiguration();
         std::string key = face;
         // bold and italic follow from weight and slant: they need no place in the key.
         key += '\0' + std::to_string(weight) + '\0' + std::to_string(slant) + '\0' + (lang ? lang : "");
@@ -426,6 +429,58 @@ SharedFont CreateSharedFont(const LogFont& logFont) {
     if (made)
         recentFonts().add(made);
     return made;
+}
+
+namespace {
+
+// The reading under way, if any: requests wait for it rather than start a reading of their own.
+struct AheadReading {
+    std::atomic<bool> underWay{false};
+    std::mutex lock;
+    std::shared_future<void> reading;
+};
+
+AheadReading& aheadReading() {
+    static AheadReading ahead;
+    return ahead;
+}
+
+} // namespace
+
+FontConfigurationAhead::FontConfigurationAhead() {
+    AheadReading& ahead = aheadReading();
+    try {
+        m_reading = std::async(std::launch::async, [] { FcInit(); }).share();
+    } catch (const std::system_error&) {
+        return; // no thread to spare: the first request reads the configuration itself
+    }
+    std::lock_guard lock(ahead.lock);
+    ahead.reading = m_reading;
+    ahead.underWay.store(true, std::memory_order_release);
+}
+
+FontConfigurationAhead::~FontConfigurationAhead() {
+    if (!m_reading.valid())
+        return;
+    m_reading.wait();
+    AheadReading& ahead = aheadReading();
+    std::lock_guard lock(ahead.lock);
+    ahead.underWay.store(false, std::memory_order_release);
+    ahead.reading = {};
+}
+
+void WaitForFontConfiguration() {
+    AheadReading& ahead = aheadReading();
+    if (!ahead.underWay.load(std::memory_order_acquire))
+        return;
+    std::shared_future<void> reading;
+    {
+        std::lock_guard lock(ahead.lock);
+        reading = ahead.reading;
+    }
+    if (reading.valid())
+        reading.wait();
+    ahead.underWay.store(false, std::memory_order_release); // read once for all
 }
 
 void ReleaseFontMatches() {

@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,25 @@ FontPtr CreateFontIndirect(const LogFont& logFont);
 // the same description: text is drawn a glyph at a time, nearly always in one of a few fonts, and
 // scaling a face costs more than drawing the glyph.
 SharedFont CreateSharedFont(const LogFont& logFont);
+
+// Reads the system's font configuration (a dozen milliseconds of parsing its files) on a thread of
+// its own while the caller goes on with other work, so that it is ready when the first text is
+// drawn. Text calls made meanwhile wait for it (WaitForFontConfiguration); the destructor waits
+// for the thread, so end the object before releasing fontconfig.
+class FontConfigurationAhead {
+  public:
+    FontConfigurationAhead();
+    ~FontConfigurationAhead();
+    FontConfigurationAhead(const FontConfigurationAhead&) = delete;
+    FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
+
+  private:
+    std::shared_future<void> m_reading;
+};
+
+// Returns once no FontConfigurationAhead is still reading the font configuration: two readings at
+// once would each parse every file. Costs an atomic load when none is under way.
+void WaitForFontConfiguration();
 
 // Forgets the installed faces that font requests were matched to (each request is matched once per
 // process) and the calling thread's shared fonts; fonts held elsewhere keep theirs. Call before

@@ -2,10 +2,12 @@
 #include "surface/font.h"
 
 #include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace quillon {
 namespace {
@@ -46,6 +48,30 @@ TEST(SharedFont, SameDescriptionSameFontUntilReleased) {
     EXPECT_EQ(again->emSize(), first->emSize());
     ReleaseFontMatches();
     EXPECT_NE(CreateSharedFont(describe("Liberation Sans", 20)), again);
+}
+
+TEST(FontConfigurationAhead, FontsMadeWhileItReadsAreTheFontsMadeWithout) {
+    std::string family;
+    if (const FontPtr before = CreateFontIndirect(describe("Liberation Serif", 20)))
+        family = familyOf(before->scaledFont());
+    ASSERT_FALSE(family.empty());
+    // As a run ends (no font left): the configuration is read anew by the next one.
+    ReleaseFontMatches();
+    FcFini();
+    {
+        const FontConfigurationAhead ahead;
+        std::string otherFamily;
+        std::thread other([&] {
+            if (const FontPtr font = CreateFontIndirect(describe("Liberation Serif", 20)))
+                otherFamily = familyOf(font->scaledFont());
+        });
+        const FontPtr here = CreateFontIndirect(describe("Liberation Serif", 20));
+        other.join();
+        ASSERT_TRUE(here);
+        EXPECT_EQ(familyOf(here->scaledFont()), family);
+        EXPECT_EQ(otherFamily, family);
+    }
+    ReleaseFontMatches();
 }
 
 TEST(Font, PositiveHeightIsTheCellNegativeTheEm) {
