@@ -1,6 +1,7 @@
 // Opening, counting and closing documents through the C interface.
 #include "export/document_handle.h"
 
+#include "export/object_number_claims.h"
 #include "platform/resource_limits.h"
 #include "raster/mask_files.h"
 #include "surface/drawing_surface.h"
@@ -29,7 +30,9 @@ extern "C" {
 DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const char* userPassword,
                          int zoom) {
     try {
-        if (!fileName || !*fileName)
+        // A file whose object numbers would make the engine's table pass its limit is damaged:
+        // refused before the engine allocates for them.
+        if (!fileName || !*fileName || !quillon::ObjectNumbersWithinLimit(fileName))
             return nullptr;
         auto handle = std::make_unique<DocumentHandle>();
         std::strcpy(handle->version, kHandleVersion);

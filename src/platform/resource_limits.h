@@ -18,6 +18,11 @@ inline constexpr std::uint64_t kPageMemoryLimit = std::uint64_t(256) << 20;
 // refused like a failed allocation instead of exhausting memory.
 inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t(256) * 1024 * 1024;
 
+// The largest object number a file may name, PDF's own limit. The engine keeps a table entry of 40
+// bytes for every number up to the largest it meets: 320 MB at this limit. A file that names a
+// larger one is refused as damaged before the engine reads it.
+inline constexpr std::int64_t kMaxObjectNumber = 8388607;
+
 // Time the engine may take to display one page; real pages take well under a second.
 inline constexpr std::chrono::milliseconds kPageTimeLimit{30000};
 

@@ -3,12 +3,14 @@
 #include "platform/safe_files.h"
 
 #include "support/pdf_writer.h"
+#include "support/peak_memory.h"
 
 #include "support/test_env.h"
 #include <GlobalParams.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,9 +89,11 @@ TEST_F(DocumentTest, BadFilesGiveNullAndNoLeak) {
     for (std::size_t i = 0; i < random.size(); ++i)
         random[i] = static_cast<char>((i * 2654435761u) >> 13);
     std::filesystem::create_directory(dir.file("folder.pdf"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.pdf").c_str(), 0600), 0); // the engine would wait for a writer
     const std::string cases[] = {
         dir.file("missing.pdf"),
         dir.file("folder.pdf"),
+        dir.file("fifo.pdf"),
         fixture("empty.pdf", ""),
         fixture("random.pdf", random),
         fixture("truncated.pdf", pdf.substr(0, pdf.size() / 3)),
@@ -116,6 +120,33 @@ TEST_F(DocumentTest, BrokenCrossReferenceTableIsRepaired) {
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(PDF_GetPageCount(handle), 2);
     PDF_Close(handle);
+}
+
+// Damaged files that name object numbers past PDF's limit, in a header that the engine's rebuilding
+// of a broken table finds, in a table subsection or as the trailer's size: the engine would size
+// its table for 30 million objects (1.2 GB and seconds of work). They are refused as damaged before
+// the engine reads them.
+TEST_F(DocumentTest, ObjectNumbersPastTheLimitAreRefusedAtOnce) {
+    const std::string pdf = makeTextPdf(2);
+    const auto replaced = [&](std::string bytes, const std::string& from, const std::string& to) {
+        return bytes.replace(bytes.find(from), from.size(), to);
+    };
+    const std::string brokenStart = replaced(pdf, "startxref\n", "startxref\n9");
+    const std::pair<const char*, std::string> cases[] = {
+        {"header.pdf", replaced(brokenStart, "\n3 0 obj", "\n0030000167 0 obj")},
+        {"subsection.pdf", replaced(pdf, "xref\n0 8\n", "xref\n0 30000000\n")},
+        {"size.pdf", replaced(pdf, "/Size 8 ", "/Size 30000000 ")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const std::string file = fixture(name, bytes);
+        if (test::kPeakMemoryMeasurable) {
+            const int growth =
+                test::peakMemoryGrowthOf([&] { PDF_Close(PDF_Open(file.c_str(), nullptr, nullptr, 100)); });
+            EXPECT_GE(growth, 0) << name;
+            EXPECT_LT(growth, 64) << name << ": MB";
+        }
+        EXPECT_EQ(PDF_Open(file.c_str(), nullptr, nullptr, 100), nullptr) << name;
+    }
 }
 
 TEST_F(DocumentTest, PasswordsOfEncryptedFiles) {

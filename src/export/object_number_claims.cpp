@@ -1,0 +1,384 @@
+#include "export/object_number_claims.h"
+
+#include "platform/file_descriptor.h"
+#include "platform/resource_limits.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace quillon {
+
+namespace {
+
+// Whitespace as the engine's lexer and its table rebuilding see it, taken together.
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '\0';
+}
+
+bool isDelimiter(char c) {
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+           c == '/' || c == '%';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Numbers are held below this while they are read: any larger one is far past every limit.
+constexpr std::int64_t kSaturated = std::int64_t(1) << 60;
+
+std::int64_t digitsValue(std::string_view digits) {
+    std::int64_t value = 0;
+    for (const char c : digits)
+        value = std::min(value * 10 + (c - '0'), kSaturated);
+    return value;
+}
+
+// Reads the engine's lexer tokens that matter here from a position on: whitespace and comments
+// are skipped, integers are read, anything else ends the reading.
+class Tokens {
+  public:
+    Tokens(std::string_view bytes, std::size_t at) : m_bytes(bytes), m_at(at) {}
+
+    // The integer that comes next, with its sign; nothing (and the position kept) when the next
+    // token is no integer, a real number for instance.
+    std::optional<std::int64_t> integer() {
+        skipSpace();
+        std::size_t at = m_at;
+        bool negative = false;
+        if (at < m_bytes.size() && (m_bytes[at] == '+' || m_bytes[at] == '-'))
+            negative = m_bytes[at++] == '-';
+        const std::size_t digits = at;
+        while (at < m_bytes.size() && isDigit(m_bytes[at]))
+            ++at;
+        if (at == digits || (at < m_bytes.size() && m_bytes[at] == '.'))
+            return std::nullopt;
+        const std::int64_t value = digitsValue(m_bytes.substr(digits, at - digits));
+        m_at = at;
+        return negative ? -value : value;
+    }
+
+    // Takes the single character c when it comes next.
+    bool character(char c) {
+        skipSpace();
+        if (m_at >= m_bytes.size() || m_bytes[m_at] != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // Takes a keyword (a token of regular characters) when it comes next and is one of the given.
+    bool keyword(std::string_view a, std::string_view b) {
+        skipSpace();
+        std::size_t end = m_at;
+        while (end < m_bytes.size() && !isSpace(m_bytes[end]) && !isDelimiter(m_bytes[end]))
+            ++end;
+        const std::string_view word = m_bytes.substr(m_at, end - m_at);
+        if (word != a && word != b)
+            return false;
+        m_at = end;
+        return true;
+    }
+
+  private:
+    void skipSpace() {
+        while (m_at < m_bytes.size()) {
+            if (isSpace(m_bytes[m_at])) {
+                ++m_at;
+            } else if (m_bytes[m_at] == '%') {
+                while (m_at < m_bytes.size() && m_bytes[m_at] != '\n' && m_bytes[m_at] != '\r')
+                    ++m_at;
+            } else {
+                return;
+            }
+        }
+    }
+
+    std::string_view m_bytes;
+    std::size_t m_at;
+};
+
+// Lines as the engine's streams read them: at most 255 bytes, ending at LF, CR or CR LF (taken
+// with the line); a longer line goes on as the next one. Reading begins at the "%PDF-" header,
+// where the engine's stream begins when the header is found in the first kilobyte.
+class LineReader {
+  public:
+    static constexpr std::size_t kBufferSize = 256;
+
+    explicit LineReader(std::string_view bytes) : m_bytes(bytes) {
+        // The header's five characters must end before the last of the bytes searched.
+        const std::size_t searched = std::min(bytes.size(), kHeaderSearch);
+        const std::string_view head = bytes.substr(0, searched > 0 ? searched - 1 : 0);
+        if (const std::size_t header = head.find("%PDF-"); header != std::string_view::npos)
+            m_at = header;
+    }
+
+    // Puts the next line into buffer, ended by NUL as the engine's; at the end of the bytes the
+    // buffer stays as it was and the answer is false.
+    bool next(char (&buffer)[kBufferSize]) {
+        if (m_at >= m_bytes.size())
+            return false;
+        std::size_t length = 0;
+        while (length < kBufferSize - 1 && m_at < m_bytes.size()) {
+            const char c = m_bytes[m_at++];
+            if (c == '\n')
+                break;
+            if (c == '\r') {
+                if (m_at < m_bytes.size() && m_bytes[m_at] == '\n')
+                    ++m_at;
+                break;
+            }
+            buffer[length++] = c;
+        }
+        buffer[length] = '\0';
+        return true;
+    }
+
+  private:
+    // The engine looks for the header in the first 1024 bytes.
+    static constexpr std::size_t kHeaderSearch = 1024;
+    std::string_view m_bytes;
+    std::size_t m_at = 0;
+};
+
+// The object numbers the engine's rebuilding of a damaged cross-reference table sizes its table
+// for, found the way it finds them: line by line through a buffer, an object header "N G obj" at
+// the start of a line or after an "endobj", its parts on one line or on the lines after. The
+// buffer's older content is read where the rebuilding reads it, so that what is found here is
+// what the engine finds.
+class HeaderScan {
+  public:
+    explicit HeaderScan(std::string_view bytes) : m_lines(bytes) {}
+
+    // The next header's object number as the engine takes it (its C conversion); nothing at the
+    // end of the bytes.
+    std::optional<std::int64_t> next() {
+        for (;;) {
+            if (!m_inLine) {
+                if (!m_lines.next(m_buffer))
+                    return std::nullopt;
+                m_p = m_buffer;
+                while (*m_p && isLexerSpace(*m_p))
+                    ++m_p;
+                m_anotherRound = true;
+                m_inLine = true;
+            }
+            char* endobj = std::strstr(m_p, "endobj");
+            if (!endobj && !m_anotherRound) {
+                m_inLine = false;
+                continue;
+            }
+            m_anotherRound = endobj != nullptr;
+            if (endobj)
+                *endobj = '\0';
+            const std::optional<std::int64_t> number = headerAt(m_p);
+            if (endobj) {
+                m_p = endobj + 6;
+                while (*m_p && isLexerSpace(*m_p))
+                    ++m_p;
+            }
+            if (number)
+                return number;
+        }
+    }
+
+  private:
+    static bool isLexerSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+    static bool isCSpace(char c) { return isLexerSpace(c) || c == '\v'; }
+
+    // The number of a header that begins at p; a header cut by the end of a line goes on at the
+    // start of the next one, read into the same buffer. p is left where the reading stopped, the
+    // place the engine looks for the next "endobj" from.
+    std::optional<std::int64_t> headerAt(char*& p) {
+        if (!isDigit(*p))
+            return std::nullopt;
+        const std::int32_t number = cNumber(p);
+        if (number <= 0)
+            return std::nullopt;
+        for (int part = 0; part < 2; ++part) {
+            while (*p && isDigit(*p))
+                ++p;
+            if (*p && !isCSpace(*p))
+                return std::nullopt;
+            if (*p) {
+                ++p;
+            } else {
+                m_lines.next(m_buffer);
+                p = m_buffer;
+            }
+            while (*p && isCSpace(*p))
+                ++p;
+            if (part == 0 && !isDigit(*p))
+                return std::nullopt;
+        }
+        return std::strncmp(p, "obj", 3) == 0 ? std::optional<std::int64_t>(number) : std::nullopt;
+    }
+
+    // The digits at p as the C library's atoi gives them: a long, saturated, then cut to an int.
+    static std::int32_t cNumber(const char* p) {
+        std::uint64_t value = 0;
+        for (; isDigit(*p); ++p)
+            value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(*p - '0'), LONG_MAX);
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
+
+    LineReader m_lines;
+    char m_buffer[LineReader::kBufferSize] = {};
+    char* m_p = m_buffer;
+    bool m_inLine = false;
+    bool m_anotherRound = false;
+};
+
+class Claims {
+  public:
+    explicit Claims(std::string_view bytes) : m_bytes(bytes) {}
+
+    std::int64_t largest() {
+        objectHeaders();
+        crossReferenceTables();
+        names();
+        return m_largest;
+    }
+
+  private:
+    void claim(std::int64_t number) { m_largest = std::max(m_largest, number); }
+
+    // "N G obj" headers, found as the engine's rebuilding finds them (see HeaderScan).
+    void objectHeaders() {
+        HeaderScan scan(m_bytes);
+        while (const auto number = scan.next())
+            claim(*number);
+    }
+
+    // "xref" and its subsections "first count", each followed by its count of entries: the table
+    // is sized for first + count entries before they are read.
+    void crossReferenceTables() {
+        for (std::size_t at = m_bytes.find("xref"); at != std::string_view::npos;
+             at = m_bytes.find("xref", at + 4)) {
+            if (!standsAlone(at, 4))
+                continue; // "startxref" is another word
+            Tokens tokens(m_bytes, at + 4);
+            for (;;) {
+                const auto first = tokens.integer();
+                const auto count = first ? tokens.integer() : std::nullopt;
+                if (!count || *first < 0 || *count < 0)
+                    break;
+                claim(*first + *count - 1);
+                if (!skipEntries(tokens, *count))
+                    break;
+            }
+        }
+    }
+
+    static bool skipEntries(Tokens& tokens, std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            if (!tokens.integer() || !tokens.integer() || !tokens.keyword("n", "f"))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether the word of length letters at `at` is a token of its own.
+    bool standsAlone(std::size_t at, std::size_t length) const {
+        const auto apart = [&](std::size_t i) { return isSpace(m_bytes[i]) || isDelimiter(m_bytes[i]); };
+        return (at == 0 || apart(at - 1)) && (at + length == m_bytes.size() || apart(at + length));
+    }
+
+    // /Size with the table's size, /Index with pairs "first count"; names may spell their letters
+    // as #xx.
+    void names() {
+        for (std::size_t at = m_bytes.find('/'); at != std::string_view::npos;
+             at = m_bytes.find('/', at + 1)) {
+            std::size_t end = at + 1;
+            const std::string name = nameAt(end);
+            if (name == "Size") {
+                Tokens tokens(m_bytes, end);
+                if (const auto size = tokens.integer())
+                    claim(*size - 1);
+            } else if (name == "Index") {
+                Tokens tokens(m_bytes, end);
+                if (!tokens.character('['))
+                    continue;
+                for (;;) {
+                    const auto first = tokens.integer();
+                    const auto count = first ? tokens.integer() : std::nullopt;
+                    if (!count)
+                        break;
+                    claim(*first + *count - 1);
+                }
+            }
+        }
+    }
+
+    // The name that begins at `at`, decoded; `at` ends after it. Names longer than the ones looked
+    // for are cut short.
+    std::string nameAt(std::size_t& at) const {
+        constexpr std::size_t kLongest = 8;
+        std::string name;
+        while (at < m_bytes.size() && !isSpace(m_bytes[at]) && !isDelimiter(m_bytes[at]) &&
+               name.size() <= kLongest) {
+            if (m_bytes[at] == '#' && at + 2 < m_bytes.size() && isHex(m_bytes[at + 1]) &&
+                isHex(m_bytes[at + 2])) {
+                name.push_back(static_cast<char>(hexValue(m_bytes[at + 1]) * 16 + hexValue(m_bytes[at + 2])));
+                at += 3;
+            } else {
+                name.push_back(m_bytes[at++]);
+            }
+        }
+        return name;
+    }
+
+    static bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+    static int hexValue(char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+    std::string_view m_bytes;
+    std::int64_t m_largest = -1;
+};
+
+// The bytes of a file, mapped for reading while the object lives.
+class MappedFile {
+  public:
+    MappedFile(int fd, std::size_t size) : m_size(size) {
+        void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        m_data = data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
+    }
+    ~MappedFile() {
+        if (m_data)
+            ::munmap(const_cast<char*>(m_data), m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool mapped() const { return m_data != nullptr; }
+    std::string_view bytes() const { return {m_data, m_size}; }
+
+  private:
+    const char* m_data;
+    std::size_t m_size;
+};
+
+} // namespace
+
+std::int64_t LargestClaimedObjectNumber(std::string_view pdfBytes) {
+    return Claims(pdfBytes).largest();
+}
+
+bool ObjectNumbersWithinLimit(const char* path) {
+    const FileDescriptor fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (st.st_size == 0)
+        return true; // nothing to claim; the engine tells what is wrong with it
+    const MappedFile file(fd.get(), static_cast<std::size_t>(st.st_size));
+    return file.mapped() && LargestClaimedObjectNumber(file.bytes()) <= kMaxObjectNumber;
+}
+
+} // namespace quillon
