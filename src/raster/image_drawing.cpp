@@ -5,128 +5,25 @@
 #include "raster/clip_scope.h"
 #include "raster/device_color.h"
 #include "raster/device_coords.h"
+#include "raster/image_row_colors.h"
+#include "raster/pixel_block.h"
 #include "surface/device_context.h"
+#include "surface/dib_format.h"
 #include "surface/drawing_surface.h"
-#include "surface/page_budget.h"
 
 #include <Error.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace quillon {
 
 namespace {
 
-constexpr ColorRef kWhiteImagePixel = RGB(255, 255, 250);
-constexpr ColorRef kMaskedImagePixel = RGB(250, 255, 255);
 constexpr ColorRef kWhiteMaskPaint = RGB(255, 255, 240);
-
-// Bottom-up rows of blue, green, red, 0; starts pure white. Its memory is taken, from the page's
-// budget, only when the first pixel is set: an image whose data never comes costs nothing.
-class PixelBlock {
-  public:
-    PixelBlock(int width, int height) : m_width(width), m_height(height) {}
-    ~PixelBlock() { GiveToPageBudget(m_bytes.size()); }
-    PixelBlock(PixelBlock&& other) noexcept
-        : m_width(other.m_width), m_height(other.m_height), m_bytes(std::move(other.m_bytes)),
-          m_refused(other.m_refused) {
-        other.m_bytes.clear();
-    }
-    PixelBlock& operator=(PixelBlock&& other) noexcept {
-        GiveToPageBudget(m_bytes.size());
-        m_width = other.m_width, m_height = other.m_height, m_refused = other.m_refused;
-        m_bytes = std::move(other.m_bytes);
-        other.m_bytes.clear();
-        return *this;
-    }
-
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    // Null while no pixel was set.
-    const std::uint8_t* data() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
-    // The page's budget could not take the block: nothing more is set.
-    bool refused() const { return m_refused; }
-
-    // False when the block's memory is not to be had.
-    bool allocate() {
-        if (!m_bytes.empty() || m_refused)
-            return !m_refused;
-        const std::size_t size = std::size_t(m_width) * std::size_t(m_height) * 4;
-        if (!TakeFromPageBudget(size)) {
-            m_refused = true;
-            return false;
-        }
-        m_bytes.assign(size, 0xFF);
-        for (std::size_t i = 3; i < m_bytes.size(); i += 4)
-            m_bytes[i] = 0;
-        return true;
-    }
-
-    void set(int x, int row, ColorRef color) {
-        if (!allocate())
-            return;
-        std::uint8_t* p = pixel(x, row);
-        p[0] = std::uint8_t(GetBValue(color));
-        p[1] = std::uint8_t(GetGValue(color));
-        p[2] = std::uint8_t(GetRValue(color));
-    }
-
-    // A quarter turn: column x of row y goes to column height - 1 - y of row x.
-    PixelBlock turned() const {
-        PixelBlock out(m_height, m_width);
-        if (!data() || !out.allocate())
-            return out;
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x)
-                std::copy_n(pixel(x, y), 4, out.pixel(m_height - 1 - y, x));
-        return out;
-    }
-
-    void reverseRows() {
-        if (!data())
-            return;
-        for (int top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(pixel(0, top), pixel(0, top) + std::size_t(m_width) * 4, pixel(0, bottom));
-    }
-
-    void mirrorRows() {
-        if (!data())
-            return;
-        for (int y = 0; y < m_height; ++y)
-            for (int left = 0, right = m_width - 1; left < right; ++left, --right)
-                std::swap_ranges(pixel(left, y), pixel(left, y) + 4, pixel(right, y));
-    }
-
-    // Whether every pixel of the block row is the transparent white.
-    bool rowIsWhite(int y) const {
-        const std::uint8_t* p = pixel(0, y);
-        for (int x = 0; x < m_width; ++x, p += 4)
-            if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF)
-                return false;
-        return true;
-    }
-
-    // Block row y of source, copied into block row to.
-    void copyRow(const PixelBlock& source, int y, int to) {
-        std::copy_n(source.pixel(0, y), std::size_t(m_width) * 4, pixel(0, to));
-    }
-
-  private:
-    std::uint8_t* pixel(int x, int y) {
-        return &m_bytes[(std::size_t(y) * std::size_t(m_width) + std::size_t(x)) * 4];
-    }
-    const std::uint8_t* pixel(int x, int y) const {
-        return &m_bytes[(std::size_t(y) * std::size_t(m_width) + std::size_t(x)) * 4];
-    }
-
-    int m_width;
-    int m_height;
-    std::vector<std::uint8_t> m_bytes;
-    bool m_refused = false;
-};
 
 // Passes an image's data through and counts the bytes that came: the engine fills a line the data
 // does not reach with FF bytes, and only the count tells such a line from one of real data.
@@ -232,29 +129,21 @@ PixelBlock keepRowsShown(PixelBlock block, Placement& place) {
     PixelBlock kept(block.width(), d1 - d0);
     if (d1 > d0 && kept.allocate())
         for (int j = 0; j < d1 - d0; ++j)
-            kept.copyRow(block, rows - 1 - NearestSample(d0 + j, shown, rows), d1 - d0 - 1 - j);
+            std::copy_n(block.row(rows - 1 - NearestSample(d0 + j, shown, rows)), block.width(),
+                        kept.row(d1 - d0 - 1 - j));
     place.y0 += d0;
     place.height = d1 - d0;
     return kept;
 }
 
 // A block whose data never came draws nothing: its pixels are all the transparent white.
-void emitImage(const Region& clip, ColorRef colorKey, const PixelBlock& block, const Placement& place) {
+void emitImage(const Region& clip, ColorRef colorKey, PixelBlock block, const Placement& place) {
     if (!block.data())
         return;
     ClipScope scope(&clip);
-    DrawImage(32, colorKey, block.width(), block.height(), block.data(), place.x0, place.y0, place.width,
-              place.height, nullptr);
-}
-
-// Each component rounded to 16 bits, then its high byte.
-ColorRef imagePixelColor(const GfxRGB& rgb) {
-    auto byte = [](GfxColorComp c) {
-        const double v = std::clamp(colToDbl(c), 0.0, 1.0);
-        return int(v * 65535 + 0.5) >> 8;
-    };
-    const ColorRef color = RGB(byte(rgb.r), byte(rgb.g), byte(rgb.b));
-    return color == kWhite ? kWhiteImagePixel : color;
+    const int width = block.width(), height = block.height();
+    DrawImage(32, colorKey, width, height, block.release(), place.x0, place.y0, place.width, place.height,
+              nullptr);
 }
 
 } // namespace
@@ -308,26 +197,49 @@ void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width,
         return;
     }
 
-    // Stored bits: 1 paints. A row the data does not fill stays unpainted.
+    // Stored bits: 1 paints. A row the data does not fill stays unpainted. The block's memory is
+    // taken at the first row that paints; the rows before it are whitened then.
     const bool rowsInOrder = rot ? a + c > 0 : b + d > 0;
+    auto rowOf = [&](int i) { return rowsInOrder ? i : height - 1 - i; };
+    const std::uint32_t paintWord = PixelFromColor(paint);
+    const int rowBytes = int((std::int64_t(width) + 7) / 8);
+    std::vector<unsigned char> stored(std::size_t(rowBytes), 0);
     PixelBlock block(width, height);
     str->reset();
     bool ended = false;
+    int rowsDone = 0;
     for (int i = 0; i < height && !ended; ++i) {
-        const int row = rowsInOrder ? i : height - 1 - i;
-        for (int x = 0; x < width; x += 8) {
+        int got = 0;
+        for (; got < rowBytes; ++got) {
             const int c8 = str->getChar();
             // An inline mask is read to its end all the same, so that the content goes on after it.
             if (c8 == EOF || (block.refused() && !inlineImg)) {
                 ended = true;
                 break;
             }
-            const int bits = invert ? c8 : ~c8;
-            for (int k = 0; k < 8 && x + k < width; ++k)
-                if (bits & (0x80 >> k))
-                    block.set(x + k, row, paint);
+            stored[std::size_t(got)] = static_cast<unsigned char>(invert ? c8 : ~c8);
         }
+        rowsDone = i + 1;
+        const int paintedWidth = int(std::min<std::int64_t>(width, std::int64_t(got) * 8));
+        auto paints = [&](int x) { return (stored[std::size_t(x >> 3)] & (0x80 >> (x & 7))) != 0; };
+        if (!block.data()) {
+            int x = 0;
+            while (x < paintedWidth && !paints(x))
+                ++x;
+            if (x == paintedWidth || !block.allocate())
+                continue;
+            for (int j = 0; j < i; ++j)
+                block.whitenRow(rowOf(j));
+        }
+        block.whitenRow(rowOf(i));
+        std::uint32_t* pixels = block.row(rowOf(i));
+        for (int x = 0; x < paintedWidth; ++x)
+            if (paints(x))
+                pixels[x] = paintWord;
     }
+    if (block.data())
+        for (int j = rowsDone; j < height; ++j)
+            block.whitenRow(rowOf(j));
     str->close();
 
     if (rot)
@@ -337,7 +249,7 @@ void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width,
     Placement drawn = place;
     if (ended)
         block = keepRowsShown(std::move(block), drawn);
-    emitImage(target.clip, paint, block, drawn);
+    emitImage(target.clip, paint, std::move(block), drawn);
 }
 
 void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxImageColorMap& colorMap,
@@ -366,8 +278,11 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
     const bool rowsInOrder = rot ? a + c > 0 : b + d > 0;
     const bool mirrored = rot ? b + d < 0 : a + c < 0;
 
+    auto rowOf = [&](int i) { return rowsInOrder ? i : height - 1 - i; };
+    ImageRowColors colors(colorMap, maskColors);
     PixelBlock block(width, height);
     bool ended = false;
+    int rowsWritten = 0;
     CountingStream counted(str);
     ImageStream image(&counted, width, comps, bits);
     image.reset();
@@ -384,29 +299,23 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
         }
         if (!line)
             break;
-        const int row = rowsInOrder ? i : height - 1 - i;
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* pixel = line + std::size_t(x) * std::size_t(comps);
-            bool masked = maskColors != nullptr;
-            for (int k = 0; masked && k < comps; ++k)
-                masked = pixel[k] >= maskColors[2 * k] && pixel[k] <= maskColors[2 * k + 1];
-            if (masked) {
-                block.set(x, row, kMaskedImagePixel);
-                continue;
-            }
-            GfxRGB rgb;
-            colorMap.getRGB(pixel, &rgb);
-            block.set(x, row, imagePixelColor(rgb));
-        }
+        // The memory comes with the first line of data, so every row up to here is written.
+        if (!block.allocate())
+            continue;
+        colors.convert(line, width, block.row(rowOf(i)));
+        rowsWritten = i + 1;
     }
     image.close();
+    if (block.data())
+        for (int i = rowsWritten; i < height; ++i)
+            block.whitenRow(rowOf(i));
 
     if (mirrored)
         block.mirrorRows();
     Placement drawn = place;
     if (ended)
         block = keepRowsShown(std::move(block), drawn);
-    emitImage(target.clip, 0, block, drawn);
+    emitImage(target.clip, 0, std::move(block), drawn);
 }
 
 } // namespace quillon

@@ -151,6 +151,17 @@ void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeig
     scratch.DrawTransparent(dc, kWhite, &visible, &whole, false);
 }
 
+void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight, PixelBuffer pixels, int x,
+               int y, int width, int height, const TextRun* run) {
+    PageObject* page = GetCurrentPageObject();
+    BitmapInfo info{};
+    if (!page || !pixels || !DescribeImage(bitsPerPixel, color, sourceWidth, sourceHeight, info)) {
+        DrawImage(bitsPerPixel, color, sourceWidth, sourceHeight, pixels.get(), x, y, width, height, run);
+        return;
+    }
+    RecordImage(page, info, std::move(pixels), x, y, width, height, run);
+}
+
 void RecordClip(const Region* region) {
     if (PageObject* page = GetCurrentPageObject())
         RecordClipElement(page, region);

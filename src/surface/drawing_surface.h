@@ -6,6 +6,7 @@
 #include "quillon/quillon.h"
 #include "surface/dib_bitmap.h"
 #include "surface/gdi_types.h"
+#include "surface/pixel_buffer.h"
 #include "surface/region.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ void DrawString(int x, int y, const std::uint16_t* text, int length, const char*
 // run, when given, is recorded with the image.
 void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight,
                const std::uint8_t* pixels, int x, int y, int width, int height, const TextRun* run);
+// The same, handing pixels over: a recorded element keeps them instead of a copy.
+void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight, PixelBuffer pixels, int x,
+               int y, int width, int height, const TextRun* run);
 
 // Records a clip change (null: clipping reset) into the current page object, unless it equals the
 // clip in force there; paints nothing.

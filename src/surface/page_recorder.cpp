@@ -116,16 +116,22 @@ void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, in
     AppendElement(page, ELEMENT_TEXT, run);
 }
 
-void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* pixels, int x, int y,
-                 int width, int height, const TextRun* run) {
-    if (!pixels || width < 1 || height < 1)
-        return;
-    const std::size_t size =
-        std::size_t(DibStride(info.header.width, info.header.bitCount) * info.header.height);
+namespace {
+
+std::size_t imagePixelSize(const BitmapInfo& info) {
+    return std::size_t(DibStride(info.header.width, info.header.bitCount) * info.header.height);
+}
+
+// What an image element costs the page's budget, pixels and attached run included.
+std::uint64_t imageElementBytes(std::size_t pixelSize, const TextRun* run) {
     const std::uint64_t runBytes =
         run && run->text && run->length > 0 ? (std::uint64_t(run->length) + 1) * sizeof(std::uint16_t) : 0;
-    if (!TakeFromPageBudget(kElementBytes<ImageElement> + size + runBytes))
-        return;
+    return kElementBytes<ImageElement> + pixelSize + runBytes;
+}
+
+// Appends the image element once its bytes are taken from the budget.
+void appendImage(PageObject* page, const BitmapInfo& info, PixelBuffer pixels, std::size_t size, int x, int y,
+                 int width, int height, const TextRun* run) {
     auto* image = allocRecord<ImageElement>();
     if (!image)
         return;
@@ -134,12 +140,7 @@ void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* p
     image->y = y;
     image->width = width;
     image->height = height;
-    image->pixels = static_cast<std::uint8_t*>(std::malloc(size));
-    if (!image->pixels) {
-        FreeImageElement(image);
-        return;
-    }
-    std::memcpy(image->pixels, pixels, size);
+    image->pixels = pixels.release();
     image->pixelsSize = std::uint32_t(size);
     if (run) {
         image->hasRun = 1;
@@ -153,6 +154,32 @@ void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* p
         }
     }
     AppendElement(page, ELEMENT_IMAGE, image);
+}
+
+} // namespace
+
+void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* pixels, int x, int y,
+                 int width, int height, const TextRun* run) {
+    if (!pixels || width < 1 || height < 1)
+        return;
+    const std::size_t size = imagePixelSize(info);
+    if (!TakeFromPageBudget(imageElementBytes(size, run)))
+        return;
+    PixelBuffer copy = AllocatePixels(size);
+    if (!copy)
+        return;
+    std::memcpy(copy.get(), pixels, size);
+    appendImage(page, info, std::move(copy), size, x, y, width, height, run);
+}
+
+void RecordImage(PageObject* page, const BitmapInfo& info, PixelBuffer pixels, int x, int y, int width,
+                 int height, const TextRun* run) {
+    if (!pixels || width < 1 || height < 1)
+        return;
+    const std::size_t size = imagePixelSize(info);
+    if (!TakeFromPageBudget(imageElementBytes(size, run)))
+        return;
+    appendImage(page, info, std::move(pixels), size, x, y, width, height, run);
 }
 
 // A clip equal to the one in force changes nothing for the elements after it and is not recorded

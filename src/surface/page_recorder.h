@@ -4,6 +4,7 @@
 #include "quillon/quillon.h"
 #include "surface/gdi_types.h"
 #include "surface/page_object.h"
+#include "surface/pixel_buffer.h"
 #include "surface/region.h"
 #include "surface/text_request.h"
 
@@ -21,6 +22,9 @@ void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, in
                    int italic, ColorRef color);
 void RecordImage(PageObject* page, const BitmapInfo& info, const std::uint8_t* pixels, int x, int y,
                  int width, int height, const TextRun* run);
+// Takes over pixels (the rows the header describes) instead of copying them.
+void RecordImage(PageObject* page, const BitmapInfo& info, PixelBuffer pixels, int x, int y, int width,
+                 int height, const TextRun* run);
 void RecordClipElement(PageObject* page, const Region* region);
 
 } // namespace quillon

@@ -227,5 +227,105 @@ TEST_F(ImageDrawing, MaskFilesGoToThePrivateCacheFolder) {
               std::filesystem::perms::none);
 }
 
+// Each sample's colour as its colour space and decode array make it, through every way the rows
+// are converted: one component, three device RGB components one by one, and pixel by pixel.
+TEST_F(ImageDrawing, SamplesTakeTheColoursOfTheirColourSpace) {
+    const ColorRef kWhiteImage = RGB(255, 255, 250), kKeyed = RGB(250, 255, 255);
+    const struct {
+        const char* name;
+        std::string dictionary;
+        std::string samples;
+        std::vector<ColorRef> colors;
+    } cases[] = {
+        {"grey, 4 bits, inverted",
+         "/ColorSpace /DeviceGray /BitsPerComponent 4 /Decode [1 0]",
+         std::string("\x05\xFA", 2),
+         {kWhiteImage, RGB(170, 170, 170), RGB(0, 0, 0), RGB(85, 85, 85)}},
+        {"indexed, 2 bits",
+         "/ColorSpace [/Indexed /DeviceRGB 3 <FF000000FF000000FFFFFFFF>] /BitsPerComponent 2",
+         std::string("\xE4", 1),
+         {kWhiteImage, RGB(0, 0, 255), RGB(0, 255, 0), RGB(255, 0, 0)}},
+        {"RGB with a decode array",
+         "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [1 0 0 1 0 0.5]",
+         std::string("\x20\x40\xFF\xFF\x00\x00\x00\xFF\xFF\x00\xFF\x00", 12),
+         {RGB(223, 64, 128), RGB(0, 0, 0), RGB(255, 255, 128), RGB(255, 255, 0)}},
+        {"RGB 4 bits, colour key",
+         "/ColorSpace /DeviceRGB /BitsPerComponent 4 /Mask [0 15 3 3 0 15]",
+         std::string("\xF3\x0F\xFF\x03\xFF\x00", 6),
+         {kKeyed, kWhiteImage, kKeyed, RGB(255, 0, 0)}},
+        {"CMYK, colour key, repeated pixels",
+         "/ColorSpace /DeviceCMYK /BitsPerComponent 8 /Mask [5 10 5 10 5 10 5 10]",
+         std::string(4, '\0') + std::string(8, '\x09') + std::string(4, '\0'),
+         {kWhiteImage, kKeyed, kKeyed, kWhiteImage}},
+    };
+    for (const auto& c : cases) {
+        PdfWriter pdf;
+        const int image =
+            pdf.addStream(c.samples, "/Type /XObject /Subtype /Image /Width 4 /Height 1 " + c.dictionary);
+        RenderedDocument doc(makePdf(pdf, {{"0 0 0 rg 0 0 612 792 re f 400 0 0 100 0 0 cm /Im1 Do",
+                                            "<< /XObject << /Im1 " + std::to_string(image) + " 0 R >> >>"}}));
+        doc.paint(1);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(PageBitmap().GetPixel(50 + 100 * x, 742), c.colors[std::size_t(x)])
+                << c.name << ", pixel " << x;
+    }
+}
+
+// Rows are written where the image's orientation puts them: images are mirrored but never turned,
+// masks are turned but never mirrored.
+TEST_F(ImageDrawing, TurnedAndFlippedImagesAndMasksLandWhereTheirOrientationPutsThem) {
+    const ColorRef kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
+    // A 2 x 2 image: red, green over blue, green; a mask of the same size painting the top left only.
+    const std::string image("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\xFF\x00", 12);
+    const std::string mask("\x7F\xFF", 2);
+    const struct {
+        const char* matrix;
+        ColorRef imageCorners[4]; // top left, top right, bottom left, bottom right of the box
+        ColorRef maskCorners[4];
+    } cases[] = {
+        {"200 0 0 200 100 100", {kRed, kGreen, kBlue, kGreen}, {kRed, kBlue, kBlue, kBlue}},
+        {"-200 0 0 200 300 100", {kGreen, kRed, kGreen, kBlue}, {kRed, kBlue, kBlue, kBlue}},
+        {"200 0 0 -200 100 300", {kBlue, kGreen, kRed, kGreen}, {kRed, kBlue, kBlue, kBlue}},
+        {"0 200 -200 0 300 100", {kGreen, kRed, kGreen, kBlue}, {kBlue, kBlue, kRed, kBlue}},
+        {"0 -200 200 0 100 300", {kBlue, kGreen, kRed, kGreen}, {kBlue, kRed, kBlue, kBlue}},
+    };
+    for (const auto& c : cases) {
+        PdfWriter pdf;
+        const int im = pdf.addStream(image, "/Type /XObject /Subtype /Image /Width 2 /Height 2 "
+                                            "/ColorSpace /DeviceRGB /BitsPerComponent 8");
+        const int m = pdf.addStream(mask, "/Type /XObject /Subtype /Image /Width 2 /Height 2 "
+                                          "/ImageMask true /BitsPerComponent 1");
+        const std::string res =
+            "<< /XObject << /Im " + std::to_string(im) + " 0 R /M " + std::to_string(m) + " 0 R >> >>";
+        const std::string blue = "0 0 1 rg 0 0 612 792 re f 1 0 0 rg ";
+        RenderedDocument doc(
+            makePdf(pdf, {{blue + c.matrix + " cm /Im Do", res}, {blue + c.matrix + " cm /M Do", res}}));
+        // The box spans 100 to 300 in both directions; the corners' pixels lie 50 inside it.
+        const int xs[] = {150, 250, 150, 250}, ys[] = {792 - 250, 792 - 250, 792 - 150, 792 - 150};
+        doc.paint(1);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(PageBitmap().GetPixel(xs[k], ys[k]), c.imageCorners[k])
+                << c.matrix << ", image corner " << k;
+        doc.paint(2);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(PageBitmap().GetPixel(xs[k], ys[k]), c.maskCorners[k])
+                << c.matrix << ", mask corner " << k;
+    }
+}
+
+// A mask's memory comes with its first painting row: the rows above stay unpainted.
+TEST_F(ImageDrawing, MaskRowsBeforeTheFirstPaintingOneStayUnpainted) {
+    PdfWriter pdf;
+    const int mask =
+        pdf.addStream(std::string("\x80\x80\x00\x80", 4), "/Type /XObject /Subtype /Image /Width 1 /Height 4 "
+                                                          "/ImageMask true /BitsPerComponent 1");
+    RenderedDocument doc(makePdf(pdf, {{"0 0 1 rg 0 0 612 792 re f 1 0 0 rg 100 0 0 400 0 0 cm /M Do",
+                                        "<< /XObject << /M " + std::to_string(mask) + " 0 R >> >>"}}));
+    doc.paint(1);
+    const ColorRef expected[] = {RGB(0, 0, 255), RGB(0, 0, 255), RGB(255, 0, 0), RGB(0, 0, 255)};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(PageBitmap().GetPixel(50, 442 + 100 * row), expected[row]) << "row " << row;
+}
+
 } // namespace
 } // namespace quillon

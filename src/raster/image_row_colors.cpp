@@ -1,0 +1,122 @@
+// Asking the colour map for every pixel costs more than decoding the image. Where a pixel's colour
+// depends on its samples one by one the answers are tabled once per image, through the same colour
+// map, so the colours stay exactly what the map gives.
+#include "raster/image_row_colors.h"
+
+#include "surface/dib_format.h"
+#include "surface/gdi_types.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::uint32_t kWhiteWord = 0xFFFFFF;
+constexpr std::uint32_t kWhiteImageWord = PixelFromColor(RGB(255, 255, 250));
+constexpr std::uint32_t kMaskedImageWord = PixelFromColor(RGB(250, 255, 255));
+
+// A component rounded to 16 bits, then its high byte.
+std::uint32_t componentByte(GfxColorComp c) {
+    const double v = std::clamp(colToDbl(c), 0.0, 1.0);
+    return std::uint32_t(v * 65535 + 0.5) >> 8;
+}
+
+std::uint32_t keptOffWhite(std::uint32_t word) {
+    return word == kWhiteWord ? kWhiteImageWord : word;
+}
+
+std::uint32_t wordOf(const GfxRGB& rgb) {
+    return keptOffWhite(componentByte(rgb.r) << 16 | componentByte(rgb.g) << 8 | componentByte(rgb.b));
+}
+
+} // namespace
+
+ImageRowColors::ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors)
+    : m_colorMap(colorMap), m_comps(colorMap.getNumPixelComps()) {
+    if (maskColors)
+        m_maskColors.assign(maskColors, maskColors + 2 * m_comps);
+    // The image stream gives each sample as one byte; the colour map knows the values of its bits,
+    // and of a byte for deeper samples.
+    const int bits = colorMap.getBits();
+    m_values = bits >= 8 ? 256u : 1u << bits;
+    if (m_comps == 1) {
+        m_way = Way::OneComponent;
+        m_words.resize(m_values);
+        for (unsigned v = 0; v < m_values; ++v) {
+            const unsigned char sample = static_cast<unsigned char>(v);
+            m_words[v] = masked(&sample) ? kMaskedImageWord : pixelWord(&sample);
+        }
+    } else if (m_comps == 3 && colorMap.getColorSpace()->getMode() == csDeviceRGB) {
+        // Red comes from the first component alone, green from the second, blue from the third.
+        m_way = Way::ComponentWise;
+        m_bytes.resize(std::size_t(3) * m_values);
+        for (unsigned v = 0; v < m_values; ++v) {
+            const unsigned char samples[3] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v),
+                                              static_cast<unsigned char>(v)};
+            GfxRGB rgb;
+            m_colorMap.getRGB(samples, &rgb);
+            m_bytes[v] = std::uint8_t(componentByte(rgb.r));
+            m_bytes[m_values + v] = std::uint8_t(componentByte(rgb.g));
+            m_bytes[2 * m_values + v] = std::uint8_t(componentByte(rgb.b));
+        }
+    }
+}
+
+bool ImageRowColors::masked(const unsigned char* pixel) const {
+    if (m_maskColors.empty())
+        return false;
+    for (int k = 0; k < m_comps; ++k)
+        if (pixel[k] < m_maskColors[2 * k] || pixel[k] > m_maskColors[2 * k + 1])
+            return false;
+    return true;
+}
+
+std::uint32_t ImageRowColors::pixelWord(const unsigned char* pixel) {
+    GfxRGB rgb;
+    m_colorMap.getRGB(pixel, &rgb);
+    return wordOf(rgb);
+}
+
+void ImageRowColors::convert(const unsigned char* line, int width, std::uint32_t* out) {
+    const std::size_t n = std::size_t(width);
+    switch (m_way) {
+    case Way::OneComponent: {
+        const unsigned last = m_values - 1;
+        for (std::size_t x = 0; x < n; ++x)
+            out[x] = m_words[line[x] & last];
+        break;
+    }
+    case Way::ComponentWise: {
+        const unsigned last = m_values - 1;
+        const std::uint8_t *red = m_bytes.data(), *green = red + m_values, *blue = green + m_values;
+        for (std::size_t x = 0; x < n; ++x, line += 3) {
+            if (masked(line))
+                out[x] = kMaskedImageWord;
+            else
+                out[x] = keptOffWhite(std::uint32_t(red[line[0] & last]) << 16 |
+                                      std::uint32_t(green[line[1] & last]) << 8 | blue[line[2] & last]);
+        }
+        break;
+    }
+    case Way::EachPixel: {
+        // Neighbouring pixels are often the same: the colour of the one before is asked only once.
+        const std::size_t comps = std::size_t(m_comps);
+        const unsigned char* previous = nullptr;
+        std::uint32_t previousWord = 0;
+        for (std::size_t x = 0; x < n; ++x, line += comps) {
+            if (previous && std::memcmp(line, previous, comps) == 0) {
+                out[x] = previousWord;
+                continue;
+            }
+            previousWord = masked(line) ? kMaskedImageWord : pixelWord(line);
+            previous = line;
+            out[x] = previousWord;
+        }
+        break;
+    }
+    }
+}
+
+} // namespace quillon

@@ -1,0 +1,39 @@
+// The colours of an image's rows: samples as the engine's image stream gives them (one byte a
+// component) to pixel-block words, each as the image's colour map makes it, with colour-keyed
+// pixels and white kept off the transparent white.
+#pragma once
+
+#include <GfxState.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace quillon {
+
+class ImageRowColors {
+  public:
+    // maskColors, when given, holds a [min, max] range per component of the raw samples. The
+    // colour map must outlive the object.
+    ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors);
+
+    // width pixels of line into out (width words 0x00RRGGBB).
+    void convert(const unsigned char* line, int width, std::uint32_t* out);
+
+  private:
+    enum class Way { OneComponent, ComponentWise, EachPixel };
+
+    bool masked(const unsigned char* pixel) const;
+    std::uint32_t pixelWord(const unsigned char* pixel);
+
+    GfxImageColorMap& m_colorMap;
+    int m_comps;
+    std::vector<int> m_maskColors; // empty without colour key
+    Way m_way = Way::EachPixel;
+    // OneComponent: the word of every sample value; ComponentWise: the byte of every sample value of
+    // each component in turn.
+    std::vector<std::uint32_t> m_words;
+    std::vector<std::uint8_t> m_bytes;
+    unsigned m_values = 0;
+};
+
+} // namespace quillon
