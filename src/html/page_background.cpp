@@ -4,7 +4,6 @@
 #include "surface/pen_brush.h"
 #include "surface/region.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace quillon {
@@ -58,28 +57,10 @@ void drawImage(DeviceContext& dc, const ImageElement& image) {
     if (!IsValidDibDepth(header.bitCount) ||
         DibStride(header.width, header.bitCount) * rows > image.pixelsSize)
         return;
-    // Only the part of the target that lies on the page is stretched, with the pixels the whole
-    // target would have there: a huge target costs no more than the page.
-    const Rect page = dc.bitmap().GetRect();
-    const std::int64_t right = std::int64_t(image.x) + image.width,
-                       bottom = std::int64_t(image.y) + image.height;
-    const Rect visible{std::max(image.x, page.left), std::max(image.y, page.top),
-                       int(std::min<std::int64_t>(right, page.right)),
-                       int(std::min<std::int64_t>(bottom, page.bottom))};
-    if (visible.empty())
-        return;
-    DibBitmap scratch;
-    if (!scratch.Create(visible.width(), visible.height(), &dc))
-        return;
-    {
-        DeviceContext scratchDc(scratch);
-        scratchDc.SetStretchBltMode(COLORONCOLOR);
-        scratchDc.StretchDIBits(image.x - visible.left, image.y - visible.top, image.width, image.height, 0,
-                                0, header.width, int(rows), image.pixels, image.info, DIB_RGB_COLORS,
-                                SRCCOPY);
-    }
-    const Size whole{visible.width(), visible.height()};
-    scratch.DrawTransparent(dc, kWhite, &visible, &whole, false);
+    // Only the part of the target that lies on the page and in the clip is stretched, with the pixels
+    // the whole target would have there: a huge target costs no more than the page.
+    dc.StretchDIBitsTransparent(image.x, image.y, image.width, image.height, image.pixels, image.info,
+                                kWhite);
 }
 
 void drawLine(DeviceContext& dc, const LineElement& line) {

@@ -91,13 +91,12 @@ void ImageRowColors::convert(const unsigned char* line, int width, std::uint32_t
     case Way::ComponentWise: {
         const unsigned last = m_values - 1;
         const std::uint8_t *red = m_bytes.data(), *green = red + m_values, *blue = green + m_values;
-        for (std::size_t x = 0; x < n; ++x, line += 3) {
-            if (masked(line))
-                out[x] = kMaskedImageWord;
-            else
-                out[x] = keptOffWhite(std::uint32_t(red[line[0] & last]) << 16 |
-                                      std::uint32_t(green[line[1] & last]) << 8 | blue[line[2] & last]);
-        }
+        const bool keyed = !m_maskColors.empty();
+        for (std::size_t x = 0; x < n; ++x, line += 3)
+            out[x] = keyed && masked(line)
+                         ? kMaskedImageWord
+                         : keptOffWhite(std::uint32_t(red[line[0] & last]) << 16 |
+                                        std::uint32_t(green[line[1] & last]) << 8 | blue[line[2] & last]);
         break;
     }
     case Way::EachPixel: {

@@ -403,9 +403,24 @@ class PixelRows {
 int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                                  int srcWidth, int srcHeight, const void* bits, const BitmapInfo& info,
                                  int /*usage*/, std::uint32_t rop) {
+    if (rop != SRCCOPY)
+        return 0;
+    return StretchDib(xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info,
+                      nullptr);
+}
+
+int DeviceContext::StretchDIBitsTransparent(int xDest, int yDest, int destWidth, int destHeight,
+                                            const void* bits, const BitmapInfo& info, ColorRef keyColor) {
+    const std::uint32_t key = PixelFromColor(keyColor);
+    const int rows = info.header.height < 0 ? -info.header.height : info.header.height;
+    return StretchDib(xDest, yDest, destWidth, destHeight, 0, 0, info.header.width, rows, bits, info, &key);
+}
+
+int DeviceContext::StretchDib(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                              int srcWidth, int srcHeight, const void* bits, const BitmapInfo& info,
+                              const std::uint32_t* key) {
     const DibReader reader(info, bits);
-    if (!m_cairo || !reader.valid() || rop != SRCCOPY || destWidth < 1 || destHeight < 1 || srcWidth < 1 ||
-        srcHeight < 1)
+    if (!m_cairo || !reader.valid() || destWidth < 1 || destHeight < 1 || srcWidth < 1 || srcHeight < 1)
         return 0;
     const int infoHeight = info.header.height < 0 ? -info.header.height : info.header.height;
     if (xSrc < 0 || ySrc < 0 || std::int64_t(xSrc) + srcWidth > info.header.width ||
@@ -430,8 +445,17 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
                 readRow = sy;
             }
             std::uint32_t* row = rows[y] + r.left;
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                row[i] = sourceRow[std::size_t(columns[i])];
+            if (!key) {
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    row[i] = sourceRow[std::size_t(columns[i])];
+                continue;
+            }
+            // What drawing a stretched copy through a mask of its key pixels leaves: the page's
+            // own colour under key pixels, the source's elsewhere, both without the unused byte.
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const std::uint32_t pixel = sourceRow[std::size_t(columns[i])] & 0xFFFFFF;
+                row[i] = pixel == *key ? row[i] & 0xFFFFFF : pixel;
+            }
         }
     }
     cairo_surface_mark_dirty(surface);

@@ -81,6 +81,10 @@ class DeviceContext {
     // header, the rectangles or the raster operation cannot be used).
     int StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                       int srcHeight, const void* bits, const BitmapInfo& info, int usage, std::uint32_t rop);
+    // Stretches the whole bitmap onto the destination rectangle in the same way, except that
+    // source pixels of the key colour leave this bitmap as it was. Returns as StretchDIBits.
+    int StretchDIBitsTransparent(int xDest, int yDest, int destWidth, int destHeight, const void* bits,
+                                 const BitmapInfo& info, ColorRef keyColor);
 
     // Stretches a source context's rectangle onto this one with SRCCOPY, SRCINVERT or SRCAND,
     // sampling the nearest pixel (the only stretch mode offered). Bitmaps whose header says one
@@ -91,6 +95,9 @@ class DeviceContext {
                     int xSrc, int ySrc, int srcWidth, int srcHeight, std::uint32_t rop);
 
   private:
+    // Both stretches of device-independent bitmaps; key, when given, is the pixel left out.
+    int StretchDib(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                   int srcHeight, const void* bits, const BitmapInfo& info, const std::uint32_t* key);
     void ApplyClip(cairo_t* cr) const;
     void SetSource(cairo_t* cr, const Brush& brush) const;
     void Stroke(cairo_t* cr, const Pen& pen, double dashOffset = 0) const;

@@ -124,31 +124,14 @@ void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeig
     if (width < 1 || height < 1)
         return;
 
-    // Only the part of the target rectangle that lies on the page is stretched into the scratch
-    // bitmap: the pixels it gets are those the whole rectangle would have there, and a huge target
-    // costs no more memory than the page.
+    // Only the part of the target rectangle that lies on the page and in the clip is stretched: the
+    // pixels it gets are those the whole rectangle would have there, and a huge target costs no
+    // more than the page.
     DibBitmap& bitmap = PageBitmap();
-    const Rect page = bitmap.GetRect();
-    const std::int64_t right = std::int64_t(x) + width, bottom = std::int64_t(y) + height;
-    const Rect visible{std::max(x, page.left), std::max(y, page.top),
-                       int(std::min<std::int64_t>(right, page.right)),
-                       int(std::min<std::int64_t>(bottom, page.bottom))};
-    if (visible.empty())
-        return;
     DeviceContext dc(bitmap);
-    DibBitmap scratch;
-    if (!scratch.Create(visible.width(), visible.height(), &dc))
-        return;
-    {
-        DeviceContext scratchDc(scratch);
-        scratchDc.SetStretchBltMode(COLORONCOLOR);
-        scratchDc.StretchDIBits(x - visible.left, y - visible.top, width, height, 0, 0, sourceWidth,
-                                sourceHeight, pixels, info, DIB_RGB_COLORS, SRCCOPY);
-    }
     if (bitmap.GetClipRegion())
         dc.SelectClipRgn(bitmap.GetClipRegion());
-    const Size whole{visible.width(), visible.height()};
-    scratch.DrawTransparent(dc, kWhite, &visible, &whole, false);
+    dc.StretchDIBitsTransparent(x, y, width, height, pixels, info, kWhite);
 }
 
 void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight, PixelBuffer pixels, int x,
