@@ -100,13 +100,18 @@ void skipInline(Stream* str, bool inlineImg, std::int64_t bytes) {
 
 // When the data ends early the rows after it are transparent. Only the destination rows that show
 // a row with pixels are kept, each with the row it shows, so that a large image with little data
-// is recorded small and still draws exactly what the whole block would.
-PixelBlock keepRowsShown(PixelBlock block, Placement& place) {
+// is recorded small and still draws exactly what the whole block would. Block rows outside
+// [firstWritten, endWritten) were never written: they are white without being touched.
+PixelBlock keepRowsShown(PixelBlock block, int firstWritten, int endWritten, Placement& place) {
     const int rows = block.height(), shown = place.height;
+    auto whole = [&] {
+        block.whitenRowsOutside(firstWritten, endWritten);
+        return std::move(block);
+    };
     if (!block.data() || shown < 1)
-        return block;
+        return whole();
     // Picture row t (from the top) is block row rows - 1 - t.
-    int top = 0, bottom = rows;
+    int top = rows - endWritten, bottom = rows - firstWritten;
     while (top < bottom && block.rowIsWhite(rows - 1 - top))
         ++top;
     while (bottom > top && block.rowIsWhite(rows - bottom))
@@ -125,7 +130,7 @@ PixelBlock keepRowsShown(PixelBlock block, Placement& place) {
     };
     const int d0 = firstShowing(top), d1 = firstShowing(bottom);
     if (d1 - d0 >= rows)
-        return block;
+        return whole();
     PixelBlock kept(block.width(), d1 - d0);
     if (d1 > d0 && kept.allocate())
         for (int j = 0; j < d1 - d0; ++j)
@@ -247,8 +252,10 @@ void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width,
     if (rowsInOrder)
         block.reverseRows();
     Placement drawn = place;
-    if (ended)
-        block = keepRowsShown(std::move(block), drawn);
+    if (ended) {
+        const int rows = block.height();
+        block = keepRowsShown(std::move(block), 0, rows, drawn);
+    }
     emitImage(target.clip, paint, std::move(block), drawn);
 }
 
@@ -306,15 +313,18 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
         rowsWritten = i + 1;
     }
     image.close();
-    if (block.data())
-        for (int i = rowsWritten; i < height; ++i)
-            block.whitenRow(rowOf(i));
 
-    if (mirrored)
-        block.mirrorRows();
+    // Block rows no line reached are left alone until they are known to be drawn: a large image
+    // with little data touches little memory. Mirroring the rows kept equals keeping mirrored rows.
+    const int firstWritten = rowsInOrder ? 0 : height - rowsWritten,
+              endWritten = rowsInOrder ? rowsWritten : height;
     Placement drawn = place;
     if (ended)
-        block = keepRowsShown(std::move(block), drawn);
+        block = keepRowsShown(std::move(block), firstWritten, endWritten, drawn);
+    else if (block.data())
+        block.whitenRowsOutside(firstWritten, endWritten);
+    if (mirrored)
+        block.mirrorRows();
     emitImage(target.clip, 0, std::move(block), drawn);
 }
 

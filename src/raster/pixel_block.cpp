@@ -53,6 +53,13 @@ void PixelBlock::whitenRow(int y) {
     std::fill_n(row(y), m_width, kWhitePixel);
 }
 
+void PixelBlock::whitenRowsOutside(int first, int end) {
+    for (int y = 0; y < first; ++y)
+        whitenRow(y);
+    for (int y = end; y < m_height; ++y)
+        whitenRow(y);
+}
+
 bool PixelBlock::rowIsWhite(int y) const {
     const std::uint32_t* pixels = row(y);
     return std::all_of(pixels, pixels + m_width,

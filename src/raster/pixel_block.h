@@ -33,6 +33,8 @@ class PixelBlock {
     }
     // Every pixel of row y the transparent white.
     void whitenRow(int y);
+    // The same for every row before first and from end on.
+    void whitenRowsOutside(int first, int end);
     bool rowIsWhite(int y) const;
 
     // A quarter turn: column x of row y goes to column height - 1 - y of row x.
