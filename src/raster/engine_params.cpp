@@ -5,11 +5,16 @@
 #include <goo/GooString.h>
 
 #include <memory>
+#include <mutex>
 
 namespace quillon {
 
 namespace {
 
+// Documents are opened and closed on several threads (one per drawing thread): the count of
+// shares and the set-up and tear-down it decides on go under one lock. Between them the
+// configuration and the engine's parameters are only read.
+std::mutex g_sharesLock;
 int g_shares = 0;
 std::unique_ptr<EngineConfig> g_config;
 
@@ -32,16 +37,23 @@ void feedEngine(const EngineConfig& config) {
 } // namespace
 
 EngineConfiguration::EngineConfiguration(const std::string& configFileName) {
-    if (g_shares++ > 0)
+    const std::lock_guard guard(g_sharesLock);
+    if (g_shares > 0) {
+        ++g_shares;
         return;
+    }
     setErrorCallback(discardEngineMessage);
-    g_config = std::make_unique<EngineConfig>();
-    g_config->load(configFileName);
+    auto config = std::make_unique<EngineConfig>();
+    config->load(configFileName);
     globalParams = std::make_unique<GlobalParams>();
-    feedEngine(*g_config);
+    feedEngine(*config);
+    // Counted only once it is all made: a set-up that failed is tried again by the next share.
+    g_config = std::move(config);
+    g_shares = 1;
 }
 
 EngineConfiguration::~EngineConfiguration() {
+    const std::lock_guard guard(g_sharesLock);
     if (--g_shares > 0)
         return;
     globalParams.reset();

@@ -9,6 +9,7 @@ namespace quillon {
 // A share in the process-wide engine configuration. The first share reads the configuration
 // file and creates the engine's global parameters; the last one to go deletes them. Every open
 // document holds one, so closing one document never leaves another without its configuration.
+// Shares may be taken and given up on any thread.
 class EngineConfiguration {
   public:
     explicit EngineConfiguration(const std::string& configFileName);

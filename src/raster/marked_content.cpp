@@ -15,8 +15,9 @@ struct MarkedContent {
     bool verticalText;
 };
 
-std::vector<MarkedContent> g_open;
-int g_openVertical = 0;
+// Each drawing thread displays its own page.
+thread_local std::vector<MarkedContent> t_open;
+thread_local int t_openVertical = 0;
 
 bool marksVerticalText(const char* name, Dict* properties) {
     if (!name || !properties || std::strcmp(name, "PointText") != 0)
@@ -29,24 +30,24 @@ bool marksVerticalText(const char* name, Dict* properties) {
 
 void beginMarkedContent(const char* name, Dict* properties) {
     const bool vertical = marksVerticalText(name, properties);
-    g_open.push_back({vertical});
-    g_openVertical += vertical ? 1 : 0;
+    t_open.push_back({vertical});
+    t_openVertical += vertical ? 1 : 0;
 }
 
 void endMarkedContent() {
-    if (g_open.empty())
+    if (t_open.empty())
         return;
-    g_openVertical -= g_open.back().verticalText ? 1 : 0;
-    g_open.pop_back();
+    t_openVertical -= t_open.back().verticalText ? 1 : 0;
+    t_open.pop_back();
 }
 
 bool markedContentIsVertical() {
-    return g_openVertical > 0;
+    return t_openVertical > 0;
 }
 
 void clearMarkedContent() {
-    g_open.clear();
-    g_openVertical = 0;
+    t_open.clear();
+    t_openVertical = 0;
 }
 
 } // namespace quillon

@@ -1,5 +1,5 @@
-// The open marked-content sequences (BMC/BDC up to their EMC) of the page being displayed, kept
-// with what text drawing needs of their operands.
+// The open marked-content sequences (BMC/BDC up to their EMC) of the page being displayed on the
+// calling thread, kept with what text drawing needs of their operands.
 #pragma once
 
 class Dict;

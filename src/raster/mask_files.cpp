@@ -72,7 +72,24 @@ std::string defaultMaskFolderText() {
 MaskFiles::MaskFiles(std::string folderText, std::uint64_t maxBytes)
     : m_folderText(std::move(folderText)), m_maxBytes(maxBytes) {}
 
+bool MaskFiles::full() const {
+    const std::lock_guard guard(m_lock);
+    return m_full;
+}
+
+std::string MaskFiles::fileName() const {
+    const std::lock_guard guard(m_lock);
+    return m_fileName;
+}
+
+int MaskFiles::counter() const {
+    const std::lock_guard guard(m_lock);
+    return m_counter;
+}
+
+// The whole write goes under the lock: the number, the bound and the kept masks are the document's.
 bool MaskFiles::write(Stream* str, bool inlineImg, const Object* ref) {
+    const std::lock_guard guard(m_lock);
     const bool named = ref && ref->isRef();
     if (named && m_kept.count({ref->getRefNum(), ref->getRefGen()}))
         return true;

@@ -1,5 +1,6 @@
 // Files that keep DCT-encoded stencil masks as they are: "<folder text>-NNN.jpg", numbered from 0
-// for the life of the device, in the user's private cache folder.
+// for the life of the document, in the user's private cache folder. The devices of all threads that
+// draw pages of the document share them.
 #pragma once
 
 #include <Object.h>
@@ -8,6 +9,7 @@
 #include "platform/resource_limits.h"
 
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,15 +31,16 @@ class MaskFiles {
     bool write(Stream* str, bool inlineImg, const Object* ref = nullptr);
 
     // Whether a mask was left out because the files had reached their bound.
-    bool full() const { return m_full; }
+    bool full() const;
 
     const std::string& folderText() const { return m_folderText; }
     // The name of the file written last (or tried last).
-    const std::string& fileName() const { return m_fileName; }
-    int counter() const { return m_counter; }
+    std::string fileName() const;
+    int counter() const;
 
   private:
-    std::string m_folderText;
+    mutable std::mutex m_lock; // over everything below the folder text
+    const std::string m_folderText;
     std::string m_fileName;
     int m_counter = 0;
     std::uint64_t m_maxBytes;

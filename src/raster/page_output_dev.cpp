@@ -6,7 +6,10 @@
 
 namespace quillon {
 
-PageOutputDev::PageOutputDev(std::string folderText) : m_maskFiles(std::move(folderText)) {}
+PageOutputDev::PageOutputDev(std::string folderText)
+    : m_maskFiles(std::make_shared<MaskFiles>(std::move(folderText))) {}
+
+PageOutputDev::PageOutputDev(std::shared_ptr<MaskFiles> maskFiles) : m_maskFiles(std::move(maskFiles)) {}
 
 // A page too large for the bitmap limit leaves the bitmap empty: nothing is painted, but the page
 // is still recorded when a page object is being built.
@@ -29,7 +32,7 @@ void PageOutputDev::startPage(int pageNum, GfxState* state, XRef* xref) {
 void PageOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                                   bool invert, bool, bool inlineImg) {
     drawStencilMask(*state, ref, str, width, height, invert, inlineImg,
-                    ImageTarget{clipRegion(), pageWidth(), pageHeight()}, m_maskFiles);
+                    ImageTarget{clipRegion(), pageWidth(), pageHeight()}, *m_maskFiles);
 }
 
 void PageOutputDev::drawImage(GfxState* state, Object*, Stream* str, int width, int height,

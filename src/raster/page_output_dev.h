@@ -1,10 +1,11 @@
-// The device every document gets: sets up the page bitmap at each page start and draws images and
-// stencil masks, keeping DCT-encoded masks as files.
+// The device every document gets (one for each thread that draws its pages): sets up the page
+// bitmap at each page start and draws images and stencil masks, keeping DCT-encoded masks as files.
 #pragma once
 
 #include "raster/mask_files.h"
 #include "raster/raster_output_dev.h"
 
+#include <memory>
 #include <string>
 
 namespace quillon {
@@ -13,6 +14,9 @@ class PageOutputDev : public RasterOutputDev {
   public:
     // folderText starts the names of the mask files ("<folderText>-000.jpg", ...).
     explicit PageOutputDev(std::string folderText);
+    // A device for another thread drawing pages of the same document: it keeps masks in the files
+    // of the document's first device.
+    explicit PageOutputDev(std::shared_ptr<MaskFiles> maskFiles);
 
     void startPage(int pageNum, GfxState* state, XRef* xref) override;
     void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,
@@ -22,10 +26,11 @@ class PageOutputDev : public RasterOutputDev {
                    bool inlineImg) override;
 
     int pageNumber() const { return m_pageNumber; }
-    const MaskFiles& maskFiles() const { return m_maskFiles; }
+    const MaskFiles& maskFiles() const { return *m_maskFiles; }
+    const std::shared_ptr<MaskFiles>& sharedMaskFiles() const { return m_maskFiles; }
 
   private:
-    MaskFiles m_maskFiles;
+    std::shared_ptr<MaskFiles> m_maskFiles;
     int m_pageNumber = 0;
 };
 

@@ -10,8 +10,9 @@
 
 namespace quillon {
 
+// Pages of one file are drawn on several threads at once, each on a bitmap of its own.
 DibBitmap& PageBitmap() {
-    static DibBitmap pageBitmap;
+    thread_local DibBitmap pageBitmap;
     return pageBitmap;
 }
 

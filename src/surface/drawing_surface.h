@@ -1,6 +1,6 @@
-// The drawing surface: the process-wide page bitmap and the five drawing operations, which record
-// a page element into the current page object when one is set and paint on the page bitmap when
-// none is. Coordinates are page pixels (origin top-left, y downwards); colours 0x00BBGGRR.
+// The drawing surface: the page bitmap of each drawing thread and the five drawing operations, which
+// record a page element into the thread's current page object when one is set and paint on its page
+// bitmap when none is. Coordinates are page pixels (origin top-left, y downwards); colours 0x00BBGGRR.
 #pragma once
 
 #include "quillon/quillon.h"
@@ -13,7 +13,8 @@
 
 namespace quillon {
 
-// The page bitmap: made and filled at every page start, painted by the operations below.
+// The page bitmap of the calling thread: made and filled at every page start, painted by the
+// operations below on this thread, freed when the thread ends.
 DibBitmap& PageBitmap();
 
 // The region painting is clipped to until it is set back to null; not owned. Returns the previous.

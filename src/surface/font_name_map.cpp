@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <mutex>
 #include <string_view>
 
 namespace quillon {
@@ -160,8 +161,10 @@ void FontNameMap::Resolve(std::string& name) {
     name = known->second ? known->second : defaultFace;
 }
 
+// Every glyph asks the map and may add to its look-alikes: each drawing thread has its own, made
+// from the same settings, instead of a lock taken for every glyph.
 FontNameMap& GetFontNameMap() {
-    static FontNameMap map;
+    thread_local FontNameMap map;
     return map;
 }
 
@@ -189,12 +192,17 @@ std::vector<std::string> enumerateFamilies() {
 
 } // namespace
 
+// Listing the installed fonts takes long, so all drawing threads share one list. Once it holds
+// families it never changes again and is read without the lock.
 const std::vector<std::string>& InstalledFamilies() {
+    static std::mutex lock;
     static std::vector<std::string> families;
+    static const std::vector<std::string> none;
+    std::lock_guard guard(lock);
     // A machine without fonts is asked again next time.
     if (families.empty())
         families = enumerateFamilies();
-    return families;
+    return families.empty() ? none : families;
 }
 
 } // namespace quillon

@@ -31,10 +31,11 @@ class FontNameMap {
 enum class TypeKind { Other, Serif, Sans, Typewriter };
 TypeKind TypeOfFace(const std::string& name);
 
-// The map of the process, made on first use.
+// The map of the calling thread, made on first use.
 FontNameMap& GetFontNameMap();
 
-// The family names of every installed font, duplicates kept; filled once when fonts are found.
+// The family names of every installed font, duplicates kept; filled once when fonts are found, for
+// every thread.
 const std::vector<std::string>& InstalledFamilies();
 
 } // namespace quillon

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace quillon {
 namespace {
 
@@ -66,6 +68,20 @@ TEST_F(MarkedContentTest, ClearingClosesEverySequence) {
     EXPECT_FALSE(markedContentIsVertical());
     endMarkedContent();
     EXPECT_FALSE(markedContentIsVertical());
+}
+
+// Pages are displayed on several threads at once: a sequence open on one is not open on another.
+TEST_F(MarkedContentTest, SequencesBelongToTheThreadThatOpensThem) {
+    const Object vertical = properties("Vertical", Object(1));
+    beginMarkedContent("PointText", vertical.getDict());
+    bool verticalThere = true;
+    std::thread([&] {
+        verticalThere = markedContentIsVertical();
+        endMarkedContent();
+        clearMarkedContent();
+    }).join();
+    EXPECT_FALSE(verticalThere);
+    EXPECT_TRUE(markedContentIsVertical());
 }
 
 } // namespace
