@@ -1,5 +1,6 @@
 #include "app/unattended_run.h"
 
+#include "platform/ini_file.h"
 #include "settings/settings.h"
 #include "surface/font.h"
 
@@ -126,9 +127,14 @@ int RunUnattended(const ParsedCommandLine& parsed, bool hasArguments) {
         PrintUsage();
         return kExitUsage;
     }
-    // As the window's start-up does: the stored output mode stays stored, this run writes pages.
-    settings::write(settings::ConvertType, settings::read(settings::ConvertType));
-    const auto job = hasArguments ? applyCommandLine(parsed.values) : std::nullopt;
+    std::optional<ConversionJob> job;
+    {
+        // The output mode and the options reach the profile in one replacement of the file.
+        IniWriteBatch profileWrites;
+        // As the window's start-up does: the stored output mode stays stored, this run writes pages.
+        settings::write(settings::ConvertType, settings::read(settings::ConvertType));
+        job = hasArguments ? applyCommandLine(parsed.values) : std::nullopt;
+    }
     if (!job) {
         // Nothing to convert and no window to be given a file.
         PrintUsage();
