@@ -4,6 +4,7 @@
 #include "raster/engine_params.h"
 #include "raster/marked_content.h"
 #include "surface/drawing_surface.h"
+#include "surface/text_request.h"
 
 #include <Error.h>
 #include <goo/GooString.h>
@@ -83,6 +84,7 @@ void TextOutput::startPage() {
     m_displayFont = nullptr;
     m_facts = FontFacts();
     clearMarkedContent();
+    ForgetMappedFaces();
 }
 
 void TextOutput::updateFont(GfxState* state) {

@@ -24,7 +24,8 @@ class TextOutput {
     // Remembers the cross-reference table for font look-ups, empties the display-font cache and
     // keeps the document's embedded font programs from now on (for as long as this object lives).
     void startDoc(XRef* xref);
-    // Forgets the current font and its binding, and the marked content a previous page left open.
+    // Forgets the current font and its binding, the marked content a previous page left open and
+    // the font-name mappings of the previous page.
     void startPage();
     // Binds the state's font to a display font (through the cache).
     void updateFont(GfxState* state);

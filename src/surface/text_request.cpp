@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace quillon {
 
@@ -30,7 +31,38 @@ void setFace(LogFont& logFont, const std::string& face) {
     std::strncpy(logFont.faceName, face.c_str(), LF_FACESIZE - 1);
 }
 
+// The faces the names of this thread's text calls mapped to since the page began. A page names
+// a handful of fonts, glyph after glyph; a page that names very many starts the table afresh.
+class MappedFaces {
+  public:
+    void map(std::string& name) {
+        if (const auto known = m_faces.find(name); known != m_faces.end()) {
+            name = known->second;
+            return;
+        }
+        if (m_faces.size() >= kMaxNames)
+            m_faces.clear();
+        std::string fontName = name;
+        GetFontNameMap().Resolve(name);
+        m_faces.emplace(std::move(fontName), name);
+    }
+    void clear() { m_faces.clear(); }
+
+  private:
+    static constexpr std::size_t kMaxNames = 256;
+    std::unordered_map<std::string, std::string> m_faces;
+};
+
+MappedFaces& mappedFaces() {
+    thread_local MappedFaces faces;
+    return faces;
+}
+
 } // namespace
+
+void ForgetMappedFaces() {
+    mappedFaces().clear();
+}
 
 bool PrepareText(int x, int y, const std::uint16_t* text, int length, const char* fontName, int fontWidth,
                  int fontHeight, int bold, int italic, double angle, int vertical, std::uint32_t charSet,
@@ -58,7 +90,7 @@ bool PrepareText(int x, int y, const std::uint16_t* text, int length, const char
     // 5. The installed families come from the font configuration, which may still be being read.
     WaitForFontConfiguration();
     std::string face(fontName, strnlen(fontName, kMaxFontNameLength));
-    GetFontNameMap().Resolve(face);
+    mappedFaces().map(face);
 
     // 6. Vertical text: the vertical forms of punctuation and full-width glyphs sit in another place
     // of the cell than their horizontal forms, so the start point moves.

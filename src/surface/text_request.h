@@ -23,4 +23,8 @@ bool PrepareText(int x, int y, const std::uint16_t* text, int length, const char
                  int fontHeight, int bold, int italic, double angle, int vertical, std::uint32_t charSet,
                  PreparedText& out);
 
+// Forgets the font-name mappings that text calls of this thread keep (each name is mapped once,
+// as mapping compares it with every installed family), so that a page maps its names afresh.
+void ForgetMappedFaces();
+
 } // namespace quillon
