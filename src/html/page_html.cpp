@@ -84,29 +84,6 @@ constexpr std::string_view kFrameMessageScript =
     "})();\n"
     "</script>\n";
 
-void freeElement(PageElement* element) {
-    switch (element->kind) {
-    case ELEMENT_TEXT:
-        FreeTextRun(element->text);
-        break;
-    case ELEMENT_IMAGE:
-        FreeImageElement(element->image);
-        break;
-    case ELEMENT_LINE:
-        std::free(element->line);
-        break;
-    case ELEMENT_POLYGON:
-        FreePolygonElement(element->polygon);
-        break;
-    case ELEMENT_CLIP:
-        FreeClipElement(element->clip);
-        break;
-    default:
-        break;
-    }
-    std::free(element);
-}
-
 // The picture holds everything else; from here on the page is its text.
 void keepOnlyText(PageObject& page) {
     std::int32_t kept = 0;
@@ -115,7 +92,7 @@ void keepOnlyText(PageObject& page) {
         if (element->kind == ELEMENT_TEXT && element->text)
             page.elements[kept++] = element;
         else
-            freeElement(element);
+            FreeElement(element);
     }
     page.elementCount = kept;
 }

@@ -4,6 +4,9 @@
 
 #include "quillon/quillon.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace quillon {
 
 // The page object being recorded on this thread, or null while the surface paints.
@@ -22,6 +25,21 @@ void DestroyPageObject(PageObject* page);
 // Appends an element that owns record (of the kind's type; may be null for a clip). On failure
 // the record is freed with the element and false is returned; the page stays consistent.
 bool AppendElement(PageObject* page, int kind, void* record);
+
+// An element, its record and the record's arrays in one zeroed allocation, so that a page of many
+// elements costs one allocation each: the record follows the element, extraBytes for the arrays
+// follow the record. Such an element owns nothing outside its allocation.
+struct PackedElement {
+    PageElement* element = nullptr; // null when memory runs out
+    void* record = nullptr;
+    std::uint8_t* extra = nullptr;
+};
+PackedElement NewPackedElement(int kind, std::size_t recordSize, std::size_t extraBytes);
+// Appends a packed element with its record filled in. On failure it is freed and false returned.
+bool AppendPackedElement(PageObject* page, PageElement* element);
+
+// Frees one element of a page object with its record and everything that owns, packed or not.
+void FreeElement(PageElement* element);
 
 // Frees one record of a kind with everything it owns (nothing for null).
 void FreeTextRun(TextRun* run);

@@ -1,5 +1,6 @@
-// Recording drawing calls as page elements. Records are malloc'd (see page_object.cpp); a record
-// whose memory cannot be had is dropped whole.
+// Recording drawing calls as page elements. Each element comes with its record and arrays in one
+// allocation, except an image's pixels, which are handed over; a record whose memory cannot be had
+// is dropped whole.
 #include "surface/page_recorder.h"
 
 #include "surface/dib_bitmap.h"
@@ -34,6 +35,18 @@ std::uint16_t* copyUnits(const std::uint16_t* units, std::int32_t length) {
     return copy;
 }
 
+// An element of kind with its record of type T and extraBytes for the record's arrays, all in one
+// allocation; a null element when memory runs out.
+template <typename T> struct Packed {
+    PageElement* element;
+    T* record;
+    std::uint8_t* extra;
+};
+template <typename T> Packed<T> newPacked(int kind, std::size_t extraBytes = 0) {
+    const PackedElement packed = NewPackedElement(kind, sizeof(T), extraBytes);
+    return Packed<T>{packed.element, static_cast<T*>(packed.record), packed.extra};
+}
+
 // What one element costs the page besides its own arrays: the entry, its record, the list's pointer.
 template <typename T> constexpr std::uint64_t kElementBytes = sizeof(PageElement) + sizeof(T) + sizeof(void*);
 
@@ -58,11 +71,11 @@ bool DescribeImage(int bitsPerPixel, ColorRef color, int sourceWidth, int source
 void RecordLine(PageObject* page, int x1, int y1, int x2, int y2, int width, ColorRef color, int penStyle) {
     if (!TakeFromPageBudget(kElementBytes<LineElement>))
         return;
-    auto* line = allocRecord<LineElement>();
-    if (!line)
+    const auto line = newPacked<LineElement>(ELEMENT_LINE);
+    if (!line.element)
         return;
-    *line = LineElement{x1, y1, x2, y2, width, color, penStyle};
-    AppendElement(page, ELEMENT_LINE, line);
+    *line.record = LineElement{x1, y1, x2, y2, width, color, penStyle};
+    AppendPackedElement(page, line.element);
 }
 
 void RecordPolygon(PageObject* page, const Point* points, int count, int shape, int fillRule, int flag,
@@ -70,50 +83,46 @@ void RecordPolygon(PageObject* page, const Point* points, int count, int shape, 
     if (!points || count < 1 ||
         !TakeFromPageBudget(kElementBytes<PolygonElement> + std::uint64_t(count) * sizeof(PagePoint)))
         return;
-    auto* polygon = allocRecord<PolygonElement>();
-    if (!polygon)
+    const auto polygon = newPacked<PolygonElement>(ELEMENT_POLYGON, std::size_t(count) * sizeof(PagePoint));
+    if (!polygon.element)
         return;
-    polygon->points = static_cast<PagePoint*>(std::malloc(std::size_t(count) * sizeof(PagePoint)));
-    if (!polygon->points) {
-        FreePolygonElement(polygon);
-        return;
-    }
+    PolygonElement& record = *polygon.record;
+    record.points = reinterpret_cast<PagePoint*>(polygon.extra);
     for (int i = 0; i < count; ++i)
-        polygon->points[i] = points[i];
-    polygon->pointCount = count;
-    polygon->shape = shape;
-    polygon->fillRule = fillRule;
-    polygon->reserved0 = 0;
-    polygon->color = color;
-    polygon->reserved1 = flag;
-    AppendElement(page, ELEMENT_POLYGON, polygon);
+        record.points[i] = points[i];
+    record.pointCount = count;
+    record.shape = shape;
+    record.fillRule = fillRule;
+    record.color = color;
+    record.reserved1 = flag;
+    AppendPackedElement(page, polygon.element);
 }
 
 void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, int fontHeight, int bold,
                    int italic, ColorRef color) {
-    if (!TakeFromPageBudget(kElementBytes<TextRun> + (text.text.size() + 1) * sizeof(std::uint16_t) +
-                            std::strlen(text.logFont.faceName) + 1))
+    const std::size_t unitBytes = (text.text.size() + 1) * sizeof(std::uint16_t);
+    const std::size_t faceBytes = std::strlen(text.logFont.faceName) + 1;
+    if (!TakeFromPageBudget(kElementBytes<TextRun> + unitBytes + faceBytes))
         return;
-    auto* run = allocRecord<TextRun>();
-    if (!run)
+    // The units first, then the face name: both end with the zero the allocation starts with.
+    const auto run = newPacked<TextRun>(ELEMENT_TEXT, unitBytes + faceBytes);
+    if (!run.element)
         return;
-    run->x = text.x;
-    run->y = text.y;
-    run->length = std::int32_t(text.text.size());
-    run->text = copyUnits(text.text.data(), run->length);
-    run->faceName = copyString(text.logFont.faceName);
-    if (!run->text || !run->faceName) {
-        FreeTextRun(run);
-        return;
-    }
-    run->fontWidth = fontWidth;
-    run->fontHeight = fontHeight;
-    run->bold = bold;
-    run->italic = italic;
-    run->angle = text.logFont.escapement;
-    run->color = color;
-    run->reserved = 0;
-    AppendElement(page, ELEMENT_TEXT, run);
+    TextRun& record = *run.record;
+    record.x = text.x;
+    record.y = text.y;
+    record.length = std::int32_t(text.text.size());
+    record.text = reinterpret_cast<std::uint16_t*>(run.extra);
+    std::memcpy(record.text, text.text.data(), text.text.size() * sizeof(std::uint16_t));
+    record.faceName = reinterpret_cast<char*>(run.extra + unitBytes);
+    std::memcpy(record.faceName, text.logFont.faceName, faceBytes);
+    record.fontWidth = fontWidth;
+    record.fontHeight = fontHeight;
+    record.bold = bold;
+    record.italic = italic;
+    record.angle = text.logFont.escapement;
+    record.color = color;
+    AppendPackedElement(page, run.element);
 }
 
 namespace {
@@ -199,16 +208,16 @@ void RecordClipElement(PageObject* page, const Region* region) {
     const std::uint32_t size = GetRegionData(region, 0, nullptr);
     if (size == 0 || !TakeFromPageBudget(kElementBytes<ClipElement> + size))
         return;
-    auto* clip = allocRecord<ClipElement>();
-    if (!clip)
+    const auto clip = newPacked<ClipElement>(ELEMENT_CLIP, size);
+    if (!clip.element)
         return;
-    clip->data = static_cast<std::uint8_t*>(std::calloc(size, 1));
-    if (!clip->data || GetRegionData(region, size, clip->data) != size) {
-        FreeClipElement(clip);
+    clip.record->data = clip.extra;
+    if (GetRegionData(region, size, clip.record->data) != size) {
+        FreeElement(clip.element);
         return;
     }
-    clip->size = size;
-    AppendElement(page, ELEMENT_CLIP, clip);
+    clip.record->size = size;
+    AppendPackedElement(page, clip.element);
 }
 
 } // namespace quillon
