@@ -37,7 +37,7 @@ constexpr std::int64_t kSaturated = std::int64_t(1) << 60;
 std::int64_t digitsValue(std::string_view digits) {
     std::int64_t value = 0;
     for (const char c : digits)
-        value = std::min(value * 10 + (c - '0'), kSaturated);
+        value = value > kSaturated / 10 ? kSaturated : std::min(value * 10 + (c - '0'), kSaturated);
     return value;
 }
 

@@ -37,6 +37,7 @@ TEST(ObjectNumberClaims, FindsWhatTheEngineSizesItsTableFor) {
         {"second subsection after its entries", "xref\n0 1\n0000000000 65535 f \n40 2\n", 41},
         {"subsection after an entry that is no entry", "xref\n0 2\n0000000000 65535 f \n9 30000000\n", 1},
         {"the offset after startxref", "startxref\n30000000\n%%EOF\n5 0 obj\n", 5},
+        {"numbers of any length", "xref 99999999999999999999 1", std::int64_t(1) << 60},
         {"trailer size", "trailer\n<< /Size 30000000 /Root 1 0 R >>\n", 29999999},
         {"size spelt with #xx", "<< /S#69ze 30000000 >>", 29999999},
         {"size as a real number", "<< /Size 30000000.0 >>", -1},
