@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets into the folder given: small documents, profiles,
 // pictures and command lines of the kinds the tests build, one file each.
 //
-//   make_seeds FOLDER    makes FOLDER/pdf_page, FOLDER/ini, FOLDER/bmp and FOLDER/command_line
+//   make_seeds FOLDER    makes FOLDER/pdf_page, FOLDER/object_numbers, FOLDER/ini, FOLDER/bmp and
+//                        FOLDER/command_line
 #include "support/pdf_pages.h"
 #include "support/pdf_writer.h"
 
@@ -113,11 +114,18 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const std::string root = argv[1];
-    for (const char* target : {"pdf_page", "ini", "bmp", "command_line"})
+    for (const char* target : {"pdf_page", "object_numbers", "ini", "bmp", "command_line"})
         fs::create_directories(root + "/" + target);
 
-    for (const auto& [name, pdf] : pdfSeeds())
+    for (const auto& [name, pdf] : pdfSeeds()) {
         write(root + "/pdf_page/" + name, pdf);
+        write(root + "/object_numbers/" + name, pdf);
+        // The same with a broken start of its table: the engine rebuilds the table from the headers.
+        std::string damaged = pdf;
+        if (const std::size_t start = damaged.rfind("startxref\n"); start != std::string::npos)
+            damaged.insert(start + 10, "9");
+        write(root + "/object_numbers/damaged_" + name, damaged);
+    }
 
     const std::pair<const char*, std::string> profiles[] = {
         {"profile.ini", "[ZoomRatio]\r\nZoom=150\r\n[CHTMLPage]\r\nm_szPageTitle=Mein Titel\r\n"
