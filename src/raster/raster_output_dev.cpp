@@ -4,6 +4,7 @@
 
 #include "raster/device_coords.h"
 #include "raster/marked_content.h"
+#include "raster/mesh_shading.h"
 #include "surface/drawing_surface.h"
 
 #include <Annot.h>
@@ -16,6 +17,19 @@ namespace quillon {
 namespace {
 
 constexpr ColorRef kLinkBorderColor = 0xFF0000; // blue
+
+// A clip region lives as long as the states saved with it: its memory is the page's while it does.
+// A region the page's budget cannot take leaves nothing drawable, and the page ends at its next
+// check.
+std::shared_ptr<const Region> chargedToPage(RegionPtr region) {
+    const std::uint64_t bytes = region->bytes();
+    if (!TakeFromPageBudget(bytes))
+        return std::make_shared<Region>();
+    return {region.release(), [bytes](const Region* gone) {
+                GiveToPageBudget(bytes);
+                delete gone;
+            }};
+}
 
 } // namespace
 
@@ -129,10 +143,21 @@ void RasterOutputDev::eoClip(GfxState* state) {
 // A path without area leaves an empty clip until the state is restored.
 void RasterOutputDev::clipToPath(GfxState* state, int fillRule) {
     RegionPtr area = pathRegion(m_path, *state, m_flatness, fillRule, m_pageWidth, m_pageHeight);
-    auto clipped = std::make_shared<Region>();
+    auto clipped = std::make_unique<Region>();
     if (area)
         CombineRgn(*clipped, *m_clip, area.get(), RGN_AND);
-    setClip(std::move(clipped));
+    setClip(chargedToPage(std::move(clipped)));
+}
+
+// A shading cut short by a limit has drawn what it drew; the page ends at the engine's next check.
+bool RasterOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) {
+    fillGouraudShading(*state, *shading, *this, [this] { return checkPageLimits() != PageLimit::None; });
+    return true;
+}
+
+bool RasterOutputDev::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) {
+    fillPatchMeshShading(*state, *shading, *this, [this] { return checkPageLimits() != PageLimit::None; });
+    return true;
 }
 
 void RasterOutputDev::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,

@@ -47,6 +47,11 @@ class RasterOutputDev : public OutputDev {
     // Type 3 glyphs come through drawChar like any other glyph; their procedures are never run.
     bool interpretType3Chars() override { return false; }
     bool needNonText() override { return true; }
+    // Shadings of triangles and patches are split here, with the page's limits asked before every
+    // piece; the engine's own splitting never asks.
+    bool useShadedFills(int type) override { return type >= 4 && type <= 7; }
+    bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
+    bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override;
     void startPage(int pageNum, GfxState* state, XRef* xref) override;
     void endPage() override;
     void dump() override {}

@@ -54,6 +54,13 @@ bool Region::contains(int x, int y) const {
     return pixman_region32_contains_point(const_cast<pixman_region32_t*>(&m_region), x, y, nullptr);
 }
 
+std::uint64_t Region::bytes() const {
+    // A region of one rectangle keeps it in its extents; more take a block with a header.
+    if (!m_region.data || m_region.data->size <= 0)
+        return 0;
+    return sizeof(pixman_region32_data_t) + std::uint64_t(m_region.data->size) * sizeof(pixman_box32_t);
+}
+
 RegionPtr CreateRectRgn(int left, int top, int right, int bottom) {
     // The system orders the corners itself.
     return RegionPtr(new (std::nothrow) Region(

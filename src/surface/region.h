@@ -24,6 +24,8 @@ class Region {
     Rect box() const; // the bounding box; (0, 0, 0, 0) when empty
     std::vector<Rect> rects() const;
     bool contains(int x, int y) const;
+    // The memory the region holds besides the object itself: its rectangles, as allocated.
+    std::uint64_t bytes() const;
 
     pixman_region32_t* get() { return &m_region; }
     const pixman_region32_t* get() const { return &m_region; }

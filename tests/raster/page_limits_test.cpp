@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace quillon {
 namespace {
 
@@ -48,6 +50,36 @@ TEST_F(PageLimits, SavedStatesShareTheirClip) {
     EXPECT_EQ(PageBitmap().GetPixel(120, 220), kWhite);
 }
 
+// Diagonal stripes, 2 pixels wide every 4, one way or the other across a page: a clip of some ten
+// thousand rectangles.
+std::string stripeClip(bool rising) {
+    std::string path;
+    for (int x = -200; x < 612; x += 4) {
+        const int top = rising ? 792 : 0, bottom = 792 - top;
+        path += std::to_string(x) + " " + std::to_string(bottom) + " m " + std::to_string(x + 2) + " " +
+                std::to_string(bottom) + " l " + std::to_string(x + 202) + " " + std::to_string(top) + " l " +
+                std::to_string(x + 200) + " " + std::to_string(top) + " l h ";
+    }
+    return path + "W n ";
+}
+
+// Saved states keep their clips: a hundred nested clips of stripes that cross each other held some
+// 130 MB of rectangles in the device, beside the far smaller copies the page records, and no limit
+// saw them. They count against the page's memory like everything it records.
+TEST_F(PageLimits, ClipsOfSavedStatesCountAgainstThePage) {
+    std::string nested;
+    for (int i = 0; i < 100; ++i)
+        nested += "q " + stripeClip(i % 2 == 0);
+    RenderedDocument doc(makePdf({{nested + "0 0 1 rg 0 0 612 792 re f"}}));
+    doc.device().setPageLimits(16 << 20, kPageTimeLimit);
+    const int growth = peakMemoryGrowthOf([&] { doc.record(1, 100); });
+    doc.record(1, 100);
+    EXPECT_EQ(doc.device().pageLimitPassed(), PageLimit::Memory);
+    if (test::kPeakMemoryMeasurable) {
+        EXPECT_LT(growth, 64);
+    }
+}
+
 // A page that passes its memory or its time keeps what it drew before and says which limit it
 // passed; the next page starts afresh.
 TEST_F(PageLimits, APagePastItsLimitKeepsWhatItDrewBefore) {
@@ -83,6 +115,49 @@ TEST_F(PageLimits, APagePastItsLimitKeepsWhatItDrewBefore) {
     doc.device().setPageLimits(64 * 1024, kPageTimeLimit);
     EXPECT_EQ(elementsOf(doc.record(2), ELEMENT_POLYGON).size(), 1u);
     EXPECT_EQ(doc.device().pageLimitPassed(), PageLimit::None);
+}
+
+// A shading of triangles whose corners differ in colour, each split by the engine's rule into
+// 4096 flat pieces, or of patches split alike: one operator that ran for minutes on a page of
+// twelve kilobytes. A page past its time stops within the shading.
+TEST_F(PageLimits, ShadingsStopWithinThemselvesWhenThePageIsPastItsTime) {
+    std::string triangles, patches;
+    const auto word = [](std::string& out, int value) {
+        out += char(value >> 8);
+        out += char(value & 0xFF);
+    };
+    for (int i = 0; i < 8; ++i) {
+        for (const auto& [x, y, color] : {std::tuple{0, 0, "\xFF\0\0"}, std::tuple{65535, 0, "\0\xFF\0"},
+                                          std::tuple{0, 65535, "\0\0\xFF"}}) {
+            triangles += '\0';
+            word(triangles, x);
+            word(triangles, y);
+            triangles.append(color, 3);
+        }
+        patches += '\0';
+        for (int k = 0; k < 12; ++k) {
+            word(patches, k < 4 ? 0 : k < 7 ? 21845 * (k - 3) : 65535);
+            word(patches, k < 4 ? 21845 * k : k < 7 ? 65535 : 65535 - 21845 * (k - 6));
+        }
+        patches += std::string("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\0", 12);
+    }
+    const auto shading = [](int type, const std::string& data) {
+        return "<< /ShadingType " + std::to_string(type) +
+               " /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag 8 "
+               "/Decode [0 612 0 792 0 1 0 1 0 1] /Length " +
+               std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    for (const auto& [type, data] : {std::pair{4, triangles}, std::pair{6, patches}}) {
+        test::PdfWriter pdf;
+        const int sh = pdf.add(shading(type, data));
+        RenderedDocument doc(
+            makePdf(pdf, {{"/Sh sh", "<< /Shading << /Sh " + std::to_string(sh) + " 0 R >> >>"}}));
+        const std::size_t pieces = elementsOf(doc.record(1), ELEMENT_POLYGON).size();
+        EXPECT_GT(pieces, 1000u) << type << ": the whole shading within the page's limits";
+        doc.device().setPageLimits(kPageMemoryLimit, std::chrono::milliseconds(0));
+        EXPECT_EQ(elementsOf(doc.record(1), ELEMENT_POLYGON).size(), 0u) << type;
+        EXPECT_EQ(doc.device().pageLimitPassed(), PageLimit::Time) << type;
+    }
 }
 
 std::string imageObject(int width, int height, const std::string& data, const std::string& kind) {
