@@ -3,6 +3,7 @@
 #include "export/page_limit.h"
 #include "html/bookmark_page.h"
 #include "html/page_conversion.h"
+#include "html/page_drawing.h"
 #include "html/page_picture.h"
 #include "html/site_pages.h"
 #include "html/text_file.h"
@@ -10,6 +11,7 @@
 #include "platform/path_split.h"
 #include "platform/program_dir.h"
 #include "platform/safe_files.h"
+#include "platform/usable_cores.h"
 #include "platform/user_dirs.h"
 #include "settings/settings.h"
 
@@ -88,13 +90,28 @@ void removeOnePageFolder(const std::string& outputFolder, int pagesWritten) {
     ::rmdir(outputFolder.c_str());
 }
 
-// What the page just displayed passed; the mask files' bound is told once per file.
-void tellPageLimit(ConversionProgress& progress, DocumentHandle* handle, const std::string& pdfPath, int page,
+// Writes the HTML page and picture of one drawn page: pg_NNNN beside outputPath, numbered from the
+// first converted page. False when the page was not written.
+bool convertPage(int first, DrawnPage& drawn, const std::string& outputPath, PageWriting& writing) {
+    PageObject& page = *drawn.object;
+    const std::string pageFile = pageFileName(outputPath, page.pageNumber - first + 1);
+    try {
+        return ConvertPageToHtml(page, drawn.links.get(), pageFile, writing);
+    } catch (const std::exception&) {
+        return false; // out of memory or a file system failure: the page is not written
+    }
+}
+
+int drawingThreads(const ConversionOptions& options) {
+    return options.drawingThreads > 0 ? options.drawingThreads : std::min(UsableCores(), kMostDrawingThreads);
+}
+
+// What the drawing of a page passed; the mask files' bound is told once per file.
+void tellPageLimit(ConversionProgress& progress, const DrawnPage& drawn, const std::string& pdfPath, int page,
                    bool& maskFilesTold) {
-    const PageLimit passed = LastPageLimit(handle);
-    if (passed != PageLimit::None)
-        progress.ShowDriverMessage(PageLimitMessage(pdfPath, page, passed));
-    if (!maskFilesTold && MaskFilesFull(handle)) {
+    if (drawn.limitPassed != PageLimit::None)
+        progress.ShowDriverMessage(PageLimitMessage(pdfPath, page, drawn.limitPassed));
+    if (!maskFilesTold && drawn.maskFilesFull) {
         progress.ShowDriverMessage(MaskFilesFullMessage(pdfPath));
         maskFilesTold = true;
     }
@@ -191,18 +208,6 @@ std::string FileSizeText(long long bytes) {
     return std::to_string(bytes) + "<" + decimals(static_cast<double>(bytes) / 1024 / 1024, 2) + "M>";
 }
 
-bool ConvertPage(DocumentHandle* handle, int first, PageObject& page, const std::string& outputPath,
-                 bool withLinks, PageWriting& writing) {
-    const std::string pageFile = pageFileName(outputPath, page.pageNumber - first + 1);
-    const std::unique_ptr<PageLinkList, decltype(&PDF_DestroyHtmLink)> links(
-        withLinks ? PDF_GetPageHtmLink(handle, page.pageNumber) : nullptr, PDF_DestroyHtmLink);
-    try {
-        return ConvertPageToHtml(page, links.get(), pageFile, writing);
-    } catch (const std::exception&) {
-        return false; // out of memory or a file system failure: the page is not written
-    }
-}
-
 ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptions& options,
                              const std::string& pdfPath, const std::string& outputPath) {
     const bool onePage = options.onePage;
@@ -282,6 +287,10 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
     const int pagesInRange = last - first + 1;
     bool maskFilesTold = false;
     bool writtenBytesTold = false;
+    const DrawnForm form = !htmlMode             ? DrawnForm::Bitmaps
+                           : options.enableLinks ? DrawnForm::PageObjectsWithLinks
+                                                 : DrawnForm::PageObjects;
+    auto drawing = std::make_unique<PageDrawing>(handle, form, first, last, drawingThreads(options));
     for (int p = first; p <= last; ++p) {
         progress.WaitWhilePaused();
         if (progress.ConversionStopped()) {
@@ -290,20 +299,18 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
         }
         const int position = p - first + 1;
         progress.PageStarted(position, pagesInRange);
+        DrawnPage drawn = drawing->Take(p);
 
         if (htmlMode) {
-            PageObject* page = PDF_GetPageObject(handle, p);
-            if (!page)
+            if (!drawn.object)
                 continue; // a page the engine cannot display is left out; the next one follows
-            tellPageLimit(progress, handle, pdfPath, p, maskFilesTold);
-            progress.VersionRead("%PDF-" + decimals(page->pdfVersion, 1));
+            tellPageLimit(progress, drawn, pdfPath, p, maskFilesTold);
+            progress.VersionRead("%PDF-" + decimals(drawn.object->pdfVersion, 1));
             if (progress.ConversionStopped()) {
-                PDF_DestroyPageObject(page);
                 result = ConversionResult::Cancelled;
                 break;
             }
-            const bool written = ConvertPage(handle, first, *page, outputPath, options.enableLinks, writing);
-            PDF_DestroyPageObject(page);
+            const bool written = convertPage(first, drawn, outputPath, writing);
             const std::string pageFile = pageFileName(outputPath, position);
             if (!written) {
                 // The disk is full, the folder was taken away or the file's output is at its limit:
@@ -319,18 +326,15 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
             pictureFiles.push_back(pictureFileName(pageFile));
         } else {
             const std::string bitmapFile = format("%s_%03d.bmp", pdfPath.c_str(), p);
-            GlobalMemory* bitmap = PDF_GetPageBmp(handle, p);
-            tellPageLimit(progress, handle, pdfPath, p, maskFilesTold);
-            if (!bitmap)
+            tellPageLimit(progress, drawn, pdfPath, p, maskFilesTold);
+            if (!drawn.bitmap)
                 continue;
             if (progress.ConversionStopped()) {
-                PDF_DestroyPageBmp(bitmap);
                 result = ConversionResult::Cancelled;
                 break;
             }
             const bool written =
-                PDF_WriteToBMPFile(bitmap, bitmapFile.c_str()) == 1 && nonEmptyFile(bitmapFile);
-            PDF_DestroyPageBmp(bitmap);
+                PDF_WriteToBMPFile(drawn.bitmap.get(), bitmapFile.c_str()) == 1 && nonEmptyFile(bitmapFile);
             if (!written) {
                 if (!tellWrittenBytesFull(progress, handle, pdfPath, writtenBytesTold))
                     progress.ShowDriverMessage(PageNotWrittenMessage(bitmapFile));
@@ -339,6 +343,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
             }
         }
     }
+    drawing.reset(); // the pages drawn ahead go, and with them the further openings of the document
     overlap.Finish();
     // Pictures refused by the limit are known only once their encoding is done. The limit's message
     // then explains every missing picture, and the file's output is incomplete.

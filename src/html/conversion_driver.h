@@ -29,6 +29,9 @@ struct ConversionOptions {
     int lastPage = 100000;
     std::string ownerPassword;
     std::string userPassword;
+    // Threads that draw the pages; 0: one per core the process may use, up to kMostDrawingThreads.
+    // With one the pages are drawn on the converting thread.
+    int drawingThreads = 0;
 
     static ConversionOptions FromSettings(OutputMode mode);
 };
@@ -97,9 +100,8 @@ std::string FileSizeText(long long bytes);
 ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptions& options,
                              const std::string& pdfPath, const std::string& outputPath);
 
-// Writes the HTML page and picture of one displayed page: pg_NNNN beside outputPath, numbered from
-// the first converted page, with its links when withLinks. False when the page was not written.
-bool ConvertPage(DocumentHandle* handle, int first, PageObject& page, const std::string& outputPath,
-                 bool withLinks, PageWriting& writing);
+// Beyond a few drawing threads the one thread that writes the pages in order sets the pace, while
+// every drawing thread holds a document and a page in memory.
+inline constexpr int kMostDrawingThreads = 4;
 
 } // namespace quillon

@@ -7,9 +7,10 @@ namespace quillon {
 namespace {
 
 // The engine asks between operators whether to go on: a page that has passed one of its limits
-// ends there, keeping what it drew.
-bool pagePassedLimit(void* device) {
-    return static_cast<RasterOutputDev*>(device)->checkPageLimits() != PageLimit::None;
+// ends there, keeping what it drew, and so does a page whose drawing was abandoned.
+bool pageEnds(void* device) {
+    auto& raster = *static_cast<RasterOutputDev*>(device);
+    return raster.pagesAbandoned() || raster.checkPageLimits() != PageLimit::None;
 }
 
 } // namespace
@@ -17,7 +18,7 @@ bool pagePassedLimit(void* device) {
 // The engine reports links only when asked after the display, while the page's matrix still holds.
 void displayPageWithLinks(PDFDoc& doc, RasterOutputDev& device, int page, double dpi) {
     doc.displayPage(&device, page, dpi, dpi, 0, /*useMediaBox=*/true, /*crop=*/true, /*printing=*/false,
-                    pagePassedLimit, &device, drawsAnnotation, nullptr);
+                    pageEnds, &device, drawsAnnotation, nullptr);
     doc.processLinks(&device, page);
 }
 

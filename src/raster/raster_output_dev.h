@@ -10,6 +10,7 @@
 
 #include <OutputDev.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -36,6 +37,11 @@ class RasterOutputDev : public OutputDev {
     // The limit the page under way (or the page displayed last) has passed, if any; reads the clock.
     PageLimit checkPageLimits() { return m_budget.check(); }
     PageLimit pageLimitPassed() const { return m_budget.passed(); }
+
+    // From another thread: the page under way ends within a few operators, and so does every later
+    // page until this is taken back; their drawing is no longer wanted.
+    void abandonPages(bool abandon) { m_abandoned.store(abandon, std::memory_order_relaxed); }
+    bool pagesAbandoned() const { return m_abandoned.load(std::memory_order_relaxed); }
 
     // Size of the current page in device pixels.
     int pageWidth() const { return m_pageWidth; }
@@ -105,6 +111,7 @@ class RasterOutputDev : public OutputDev {
     SharedRegion m_clip;
     std::vector<SharedRegion> m_saved; // the clip regions of the saved states, newest last
     PageBudget m_budget;
+    std::atomic<bool> m_abandoned{false};
     PathConverter m_path;
     TextOutput m_text;
     std::vector<PageLinkRecord> m_links;

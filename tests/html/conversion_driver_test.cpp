@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace quillon {
 namespace {
@@ -267,6 +268,100 @@ TEST_F(Driver, OnePageModeHoldsTheTopOfHugePages) {
     const std::string index = test::readFile(work.file("out/index.htm"));
     EXPECT_NE(index.find("top:2147483647;"), std::string::npos);
     EXPECT_EQ(index.find("top:-"), std::string::npos) << "no top wrapped round";
+}
+
+// Every file below folder (the PDF file itself left out) with its bytes, by its path in folder.
+std::map<std::string, std::string> writtenBelow(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() != ".pdf")
+            files[fs::relative(entry.path(), folder).string()] = test::readFile(entry.path().string());
+    }
+    return files;
+}
+
+// Seven pages, each with text, a picture to paint and a link: odd pages to the next page, even
+// pages to a web address.
+std::string linkedPages() {
+    test::PdfWriter pdf;
+    std::vector<test::PageSpec> pages;
+    for (int n = 1; n <= 7; ++n) {
+        const std::string target =
+            n % 2 ? "/Dest [" + std::to_string(n) + " /Fit]"
+                  : "/A << /S /URI /URI (http://example.org/" + std::to_string(n) + ") >>";
+        const int link = pdf.add("<< /Type /Annot /Subtype /Link /Rect [72 690 300 730] " + target + " >>");
+        pages.emplace_back("0 0.5 0 rg 100 100 " + std::to_string(40 * n) +
+                               " 200 re f BT /F1 24 Tf 72 700 Td "
+                               "(Page " +
+                               std::to_string(n) + " of seven) Tj ET",
+                           "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>",
+                           "/Annots [" + std::to_string(link) + " 0 R]");
+    }
+    return test::makePdf(pdf, pages);
+}
+
+// Pages drawn ahead on several threads make the same files, progress and messages as pages drawn
+// one by one on the converting thread.
+TEST_F(Driver, DrawingThreadsChangeNothingThatIsWrittenOrTold) {
+    const std::string input = linkedPages();
+    struct Case {
+        const char* what;
+        OutputMode mode;
+        bool onePage;
+    };
+    const Case cases[] = {
+        {"pages", OutputMode::HtmlPages, false},
+        {"one page", OutputMode::HtmlPages, true},
+        {"bitmaps", OutputMode::Bitmaps, false},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> oneThread;
+        std::vector<std::string> oneThreadCalls;
+        for (const int threads : {1, 2, 3, 9}) {
+            const std::string folder = work.file(std::string(c.what) + "-" + std::to_string(threads));
+            test::writeFile(folder + "/Linked.pdf", input);
+            ConversionOptions options = storedOptions(c.mode);
+            options.onePage = c.onePage;
+            options.removePictures = false;
+            options.drawingThreads = threads;
+            RecordingProgress progress;
+            EXPECT_EQ(ConvertFile(progress, options, folder + "/Linked.pdf", folder + "/out/index.htm"),
+                      ConversionResult::Converted)
+                << c.what << " " << threads;
+            EXPECT_TRUE(progress.messages.empty()) << c.what << " " << threads;
+            const std::vector<std::string> calls(progress.calls.begin() + 1, progress.calls.end());
+            const auto written = writtenBelow(folder);
+            if (threads == 1) {
+                ASSERT_GE(written.size(), 7u) << c.what;
+                oneThread = written;
+                oneThreadCalls = calls;
+                continue;
+            }
+            EXPECT_EQ(calls, oneThreadCalls) << c.what << " " << threads;
+            ASSERT_EQ(written.size(), oneThread.size()) << c.what << " " << threads;
+            for (const auto& [name, bytes] : oneThread)
+                EXPECT_TRUE(written.count(name) && written.at(name) == bytes)
+                    << c.what << " " << threads << " " << name;
+        }
+    }
+}
+
+// A cancel while pages are drawn ahead keeps just the pages that one thread keeps.
+TEST_F(Driver, CancelWithPagesDrawnAheadKeepsThePagesBefore) {
+    const std::string input = pdf(10);
+    for (const int threads : {1, 3}) {
+        ConversionOptions options = storedOptions();
+        options.drawingThreads = threads;
+        RecordingProgress progress;
+        progress.stopAt = [](int position) { return position == 4; };
+        const std::string folder = work.file("out-" + std::to_string(threads));
+        EXPECT_EQ(ConvertFile(progress, options, input, folder + "/index.htm"), ConversionResult::Cancelled);
+        EXPECT_TRUE(fs::exists(page(folder, 3, "jpg"))) << threads;
+        EXPECT_FALSE(fs::exists(page(folder, 4, "htm"))) << threads;
+        EXPECT_FALSE(fs::exists(page(folder, 5, "htm"))) << threads;
+        EXPECT_EQ(progress.callsOf("page").back(), "4/10") << threads;
+        EXPECT_EQ(progress.calls.back(), "ended") << threads;
+    }
 }
 
 TEST(FileSizeText, KilobytesUpToOneMegabyte) {

@@ -1,0 +1,67 @@
+// The pages of one file as the engine draws them, handed out in page order for writing: drawn one
+// at a time on the converting thread, or ahead of their writing on drawing threads of their own,
+// each reading the file through an opening of the document of its own.
+#pragma once
+
+#include "quillon/quillon.h"
+#include "surface/page_budget.h"
+
+#include <memory>
+
+namespace quillon {
+
+struct PageObjectRelease {
+    void operator()(PageObject* page) const { PDF_DestroyPageObject(page); }
+};
+struct LinkListRelease {
+    void operator()(PageLinkList* links) const { PDF_DestroyHtmLink(links); }
+};
+struct PageBitmapRelease {
+    void operator()(GlobalMemory* bitmap) const { PDF_DestroyPageBmp(bitmap); }
+};
+
+// What each page becomes.
+enum class DrawnForm {
+    PageObjects,          // its page object
+    PageObjectsWithLinks, // its page object and its link list
+    Bitmaps,              // its packed bitmap
+};
+
+// One drawn page and what its drawing met.
+struct DrawnPage {
+    std::unique_ptr<PageObject, PageObjectRelease> object; // null when it was not made
+    std::unique_ptr<PageLinkList, LinkListRelease> links;  // with the object, when asked for
+    std::unique_ptr<GlobalMemory, PageBitmapRelease> bitmap;
+    PageLimit limitPassed = PageLimit::None;
+    // The document's mask files had reached their bound when the page was drawn.
+    bool maskFilesFull = false;
+};
+
+class PageDrawing {
+  public:
+    // Draws pages first..last of handle's document, which must stay open until this is gone. With
+    // threads 1 every page is drawn when it is taken, on the taking thread through handle. With
+    // more, that many drawing threads (fewer when further openings of the document fail) draw the
+    // pages ahead, at most one page each beyond the one taken last, so that memory holds a page
+    // per thread.
+    PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads);
+    // Pages drawn ahead and not taken are dropped; their drawing is cut short.
+    ~PageDrawing();
+    PageDrawing(const PageDrawing&) = delete;
+    PageDrawing& operator=(const PageDrawing&) = delete;
+
+    // The drawn page: pages are taken in order, each once, from the first. What its drawing threw
+    // is thrown here.
+    DrawnPage Take(int page);
+
+    // How many threads draw the pages: 0 when the taking thread does.
+    int DrawingThreads() const;
+
+  private:
+    struct Ahead;
+    DocumentHandle* m_handle;
+    DrawnForm m_form;
+    std::unique_ptr<Ahead> m_ahead; // null when the pages are drawn on the taking thread
+};
+
+} // namespace quillon
