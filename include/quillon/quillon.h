@@ -2,8 +2,11 @@
  * quillon.h - the C interface of libquillon: open a PDF document, count its pages, close it.
  *
  * Rules for callers:
- *  - One document and one calling thread at a time. The library keeps process-wide state (the
- *    engine configuration, the page bitmap, the current page object); calls must not overlap.
+ *  - Each document on one thread at a time. Documents may be opened, displayed (PDF_GetPageObject,
+ *    PDF_GetPageBmp, PDF_GetPageHtmLink) and closed on several threads at once: each thread has
+ *    its own page bitmap and current page object. Calls that write files must not overlap: the
+ *    written-bytes limit of the document opened last, the outline file and the encoding of pictures
+ *    are process-wide.
  *  - Failure is told only by the result: a null pointer, -1 for counts. No function prints a
  *    message or sets errno for the caller.
  *  - Every function that takes a DocumentHandle first checks it: a null handle, or one whose first
