@@ -4,7 +4,9 @@
 #include <GfxFont.h>
 #include <Object.h>
 #include <Stream.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,6 +86,46 @@ ProgramTable& programTable() {
     return table;
 }
 
+bool isFlateName(const Object& name) {
+    return name.isName("FlateDecode") || name.isName("Fl");
+}
+
+// The program of a stream stored with the Flate filter alone, inflated by zlib, which takes a
+// fraction of the engine's own inflater's time. Nullopt for anything else (other or more filters,
+// a predictor, a damaged stream, a checksum that does not match): the engine's streams read those,
+// so the bytes are the engine's in every case.
+std::optional<Program> inflatedByZlib(Stream& stream) {
+    Dict* dict = stream.getKind() == strFlate ? stream.getDict() : nullptr;
+    Stream* compressed = stream.getNextStream();
+    if (!dict || !compressed)
+        return std::nullopt;
+    const Object filter = dict->lookup("Filter");
+    const bool flateAlone = isFlateName(filter) || (filter.isArray() && filter.arrayGetLength() == 1 &&
+                                                    isFlateName(filter.arrayGet(0)));
+    if (!flateAlone || !dict->lookup("DecodeParms").isNull() || !dict->lookup("DP").isNull())
+        return std::nullopt;
+    std::vector<unsigned char> input = compressed->toUnsignedChars();
+    z_stream inflater{};
+    if (inflateInit(&inflater) != Z_OK)
+        return std::nullopt;
+    Program output(std::max<std::size_t>(input.size() * 4, 4096));
+    inflater.next_in = input.data();
+    inflater.avail_in = uInt(input.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (inflater.total_out == output.size())
+            output.resize(output.size() * 2);
+        inflater.next_out = output.data() + inflater.total_out;
+        inflater.avail_out = uInt(output.size() - inflater.total_out);
+        status = inflate(&inflater, Z_NO_FLUSH);
+    }
+    output.resize(inflater.total_out);
+    inflateEnd(&inflater);
+    if (status != Z_STREAM_END)
+        return std::nullopt;
+    return output;
+}
+
 } // namespace
 
 FontPrograms::FontPrograms(XRef* xref) : m_xref(xref) {
@@ -119,7 +161,8 @@ std::optional<std::vector<unsigned char>> GfxFont::readEmbFontFile(XRef* xref) {
         return {};
     }
     Stream* stream = program.getStream();
-    std::vector<unsigned char> bytes = stream->toUnsignedChars();
+    std::optional<std::vector<unsigned char>> inflated = quillon::inflatedByZlib(*stream);
+    std::vector<unsigned char> bytes = inflated ? std::move(*inflated) : stream->toUnsignedChars();
     stream->close();
     quillon::programTable().keep(xref, embFontID, bytes);
     return bytes;

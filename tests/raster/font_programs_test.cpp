@@ -11,6 +11,7 @@
 #include <goo/GooString.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <memory>
 #include <string>
@@ -34,6 +35,16 @@ std::string hex(const std::string& bytes) {
         out += digits[c & 15];
     }
     return out + ">";
+}
+
+// The zlib stream of bytes.
+std::string deflated(const std::string& bytes) {
+    uLongf size = compressBound(uLong(bytes.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              uLong(bytes.size()), Z_BEST_COMPRESSION);
+    out.resize(size);
+    return out;
 }
 
 // A one-page document whose font (always object 1) embeds program, stored as the stream's data
@@ -67,6 +78,14 @@ class FontDocument {
             return "(no font)";
         const auto bytes = font->readEmbFontFile(xref());
         return bytes ? std::string(bytes->begin(), bytes->end()) : "(no program)";
+    }
+
+    // The program as the engine's own streams decode it (always object 2).
+    std::string decodedByEngine() const {
+        Object stream = xref()->fetch(Ref{2, 0});
+        const std::vector<unsigned char> bytes = stream.getStream()->toUnsignedChars();
+        stream.streamClose();
+        return std::string(bytes.begin(), bytes.end());
     }
 
   private:
@@ -103,6 +122,36 @@ TEST_F(FontProgramsTest, AProgramIsDecodedOnceAndHandedOutAsDecoded) {
         EXPECT_GT(kept.reuseCount(), reusedAfterFirstPage);
         EXPECT_EQ(kept.keptCount(), 1u);
     }
+}
+
+TEST_F(FontProgramsTest, CompressedProgramsReadAsTheEngineDecodesThem) {
+    struct Case {
+        const char* name;
+        std::string streamData;
+        std::string filter;
+    };
+    const std::string program = typeOneProgram("Packed") + std::string(3000, '%');
+    const std::string packed = deflated(program);
+    std::string wrongChecksum = packed;
+    wrongChecksum.back() = char(wrongChecksum.back() ^ 0x55);
+    const Case cases[] = {
+        {"flate", packed, "/Filter /FlateDecode"},
+        {"flate in an array", packed, "/Filter [/FlateDecode]"},
+        {"checksum that does not match", wrongChecksum, "/Filter /FlateDecode"},
+        {"cut short", packed.substr(0, packed.size() / 2), "/Filter /FlateDecode"},
+        {"no zlib header", packed.substr(2), "/Filter /FlateDecode"},
+        {"predictor", packed, "/Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 4 >>"},
+        {"two filters", hex(packed), "/Filter [/ASCIIHexDecode /FlateDecode]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FontDocument document(c.streamData, c.filter);
+        const std::string engine = document.decodedByEngine();
+        const FontPrograms kept(document.xref());
+        EXPECT_EQ(document.readProgram(), engine);
+        EXPECT_EQ(document.readProgram(), engine);
+    }
+    EXPECT_EQ(FontDocument(packed, "/Filter /FlateDecode").decodedByEngine(), program);
 }
 
 TEST_F(FontProgramsTest, DocumentsWithTheSameObjectNumbersKeepTheirOwnPrograms) {
