@@ -102,8 +102,12 @@ bool convertPage(int first, DrawnPage& drawn, const std::string& outputPath, Pag
     }
 }
 
+// The converting thread writes the pages and the encoder runs beside it: they keep a core busy,
+// and a drawing thread for every further core makes the most of the others. Each drawing thread
+// beyond the first costs a document of its own and its fonts, which on two cores ate up what it won.
 int drawingThreads(const ConversionOptions& options) {
-    return options.drawingThreads > 0 ? options.drawingThreads : std::min(UsableCores(), kMostDrawingThreads);
+    return options.drawingThreads >= 0 ? options.drawingThreads
+                                       : std::min(UsableCores() - 1, kMostDrawingThreads);
 }
 
 // What the drawing of a page passed; the mask files' bound is told once per file.

@@ -29,9 +29,10 @@ struct ConversionOptions {
     int lastPage = 100000;
     std::string ownerPassword;
     std::string userPassword;
-    // Threads that draw the pages; 0: one per core the process may use, up to kMostDrawingThreads.
-    // With one the pages are drawn on the converting thread.
-    int drawingThreads = 0;
+    // Threads that draw the pages while the converting thread writes them; 0: the converting thread
+    // draws them itself. Negative: one per core the process may use beyond the first, up to
+    // kMostDrawingThreads.
+    int drawingThreads = -1;
 
     static ConversionOptions FromSettings(OutputMode mode);
 };

@@ -2,7 +2,7 @@
 // own document and leaves it in the slot of its page; the converting thread takes the slots in page
 // order. A page is taken up only while it lies within one page per thread of the page taken last,
 // so the slots never run over and the pages in memory stay as many as the threads, plus the one
-// being written.
+// being written. The first drawing thread draws through the caller's document.
 #include "html/page_drawing.h"
 
 #include "export/drawing_copy.h"
@@ -95,7 +95,7 @@ struct PageDrawing::Ahead {
 
 PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads)
     : m_handle(handle), m_form(form) {
-    if (threads < 2 || last <= first)
+    if (threads < 1 || last <= first)
         return;
     std::vector<OwnedHandle> openings;
     for (int n = 1; n < threads; ++n) {
@@ -104,8 +104,6 @@ PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int 
             break;
         openings.push_back(std::move(opening));
     }
-    if (openings.empty())
-        return; // one document, one thread: the pages are drawn as they are taken
     auto ahead = std::make_unique<Ahead>(form, first, last, openings.size() + 1);
     ahead->documents.push_back(handle);
     for (const OwnedHandle& opening : openings)
@@ -152,10 +150,6 @@ DrawnPage PageDrawing::Take(int page) {
     if (taken.failure)
         std::rethrow_exception(taken.failure);
     return std::move(*taken.page);
-}
-
-int PageDrawing::DrawingThreads() const {
-    return m_ahead ? int(m_ahead->threads.size()) : 0;
 }
 
 } // namespace quillon

@@ -40,10 +40,10 @@ struct DrawnPage {
 class PageDrawing {
   public:
     // Draws pages first..last of handle's document, which must stay open until this is gone. With
-    // threads 1 every page is drawn when it is taken, on the taking thread through handle. With
+    // threads 0 every page is drawn when it is taken, on the taking thread through handle. With
     // more, that many drawing threads (fewer when further openings of the document fail) draw the
-    // pages ahead, at most one page each beyond the one taken last, so that memory holds a page
-    // per thread.
+    // pages ahead while the taking thread writes them, at most one page each beyond the one taken
+    // last, so that memory holds a page per thread.
     PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads);
     // Pages drawn ahead and not taken are dropped; their drawing is cut short.
     ~PageDrawing();
@@ -53,9 +53,6 @@ class PageDrawing {
     // The drawn page: pages are taken in order, each once, from the first. What its drawing threw
     // is thrown here.
     DrawnPage Take(int page);
-
-    // How many threads draw the pages: 0 when the taking thread does.
-    int DrawingThreads() const;
 
   private:
     struct Ahead;

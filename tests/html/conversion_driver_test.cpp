@@ -300,7 +300,7 @@ std::string linkedPages() {
     return test::makePdf(pdf, pages);
 }
 
-// Pages drawn ahead on several threads make the same files, progress and messages as pages drawn
+// Pages drawn ahead on drawing threads make the same files, progress and messages as pages drawn
 // one by one on the converting thread.
 TEST_F(Driver, DrawingThreadsChangeNothingThatIsWrittenOrTold) {
     const std::string input = linkedPages();
@@ -317,7 +317,7 @@ TEST_F(Driver, DrawingThreadsChangeNothingThatIsWrittenOrTold) {
     for (const auto& c : cases) {
         std::map<std::string, std::string> oneThread;
         std::vector<std::string> oneThreadCalls;
-        for (const int threads : {1, 2, 3, 9}) {
+        for (const int threads : {0, 1, 2, 3, 9}) {
             const std::string folder = work.file(std::string(c.what) + "-" + std::to_string(threads));
             test::writeFile(folder + "/Linked.pdf", input);
             ConversionOptions options = storedOptions(c.mode);
@@ -331,7 +331,7 @@ TEST_F(Driver, DrawingThreadsChangeNothingThatIsWrittenOrTold) {
             EXPECT_TRUE(progress.messages.empty()) << c.what << " " << threads;
             const std::vector<std::string> calls(progress.calls.begin() + 1, progress.calls.end());
             const auto written = writtenBelow(folder);
-            if (threads == 1) {
+            if (threads == 0) {
                 ASSERT_GE(written.size(), 7u) << c.what;
                 oneThread = written;
                 oneThreadCalls = calls;
@@ -349,7 +349,7 @@ TEST_F(Driver, DrawingThreadsChangeNothingThatIsWrittenOrTold) {
 // A cancel while pages are drawn ahead keeps just the pages that one thread keeps.
 TEST_F(Driver, CancelWithPagesDrawnAheadKeepsThePagesBefore) {
     const std::string input = pdf(10);
-    for (const int threads : {1, 3}) {
+    for (const int threads : {0, 1, 3}) {
         ConversionOptions options = storedOptions();
         options.drawingThreads = threads;
         RecordingProgress progress;
