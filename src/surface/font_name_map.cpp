@@ -3,6 +3,7 @@
 #include "surface/font_name_map.h"
 
 #include "settings/settings.h"
+#include "surface/font.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -171,6 +172,7 @@ FontNameMap& GetFontNameMap() {
 namespace {
 
 std::vector<std::string> enumerateFamilies() {
+    WaitForFontConfiguration(); // a reading started ahead is not started twice
     std::vector<std::string> families;
     FcPattern* any = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);

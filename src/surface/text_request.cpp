@@ -87,8 +87,7 @@ bool PrepareText(int x, int y, const std::uint16_t* text, int length, const char
     logFont.weight = bold != 0 ? FW_BOLD : FW_DONTCARE;
     logFont.charSet = std::uint8_t(charSet & 0xFF);
 
-    // 5. The installed families come from the font configuration, which may still be being read.
-    WaitForFontConfiguration();
+    // 5.
     std::string face(fontName, strnlen(fontName, kMaxFontNameLength));
     mappedFaces().map(face);
 
