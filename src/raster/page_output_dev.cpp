@@ -16,14 +16,12 @@ PageOutputDev::PageOutputDev(std::shared_ptr<MaskFiles> maskFiles) : m_maskFiles
 void PageOutputDev::startPage(int pageNum, GfxState* state, XRef* xref) {
     m_pageNumber = pageNum;
     RasterOutputDev::startPage(pageNum, state, xref);
-    DibBitmap& bitmap = PageBitmap();
-    // While a page object is recorded nothing paints into the page bitmap; it only gives the page
-    // its size. One of the right size is kept as it is: making and whitening a page-sized bitmap
-    // was a tenth of recording a text page.
-    const BitmapInfoHeader* header = bitmap.GetHeader();
-    if (GetCurrentPageObject() && header && header->bitCount == 24 && bitmap.GetWidth() == pageWidth() &&
-        bitmap.GetHeight() == pageHeight())
+    // While a page object is recorded nothing paints into the page bitmap and the page's size comes
+    // from the device, so the bitmap is left as it is: making and whitening a page-sized bitmap was
+    // a fifth of converting a one-page file.
+    if (GetCurrentPageObject())
         return;
+    DibBitmap& bitmap = PageBitmap();
     bitmap.Destroy();
     if (bitmap.CreateWithDepth(pageWidth(), pageHeight(), 24))
         bitmap.Fill(kWhite);
