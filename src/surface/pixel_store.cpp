@@ -7,9 +7,46 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace quillon {
 
 namespace {
+
+// Page-sized blocks are mapped on their own, aligned to huge pages and marked for them: a fresh
+// page bitmap then costs two faults instead of a thousand, which on this kind of machine took
+// longer than filling it.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t mappedSize(std::size_t size) {
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+void* allocateZeroed(std::size_t size) {
+    if (size < kHugePage)
+        return std::calloc(size, 1);
+    const std::size_t length = mappedSize(size);
+    void* mapped =
+        mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    auto* start = static_cast<std::uint8_t*>(mapped);
+    auto* aligned = reinterpret_cast<std::uint8_t*>(
+        (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage);
+    if (aligned > start)
+        munmap(start, std::size_t(aligned - start));
+    if (std::uint8_t* end = aligned + length; end < start + length + kHugePage)
+        munmap(end, std::size_t(start + length + kHugePage - end));
+    madvise(aligned, length, MADV_HUGEPAGE);
+    return aligned;
+}
+
+void release(void* data, std::size_t size) {
+    if (size < kHugePage)
+        std::free(data);
+    else if (data)
+        munmap(data, mappedSize(size));
+}
 
 struct PixelMemory {
     void* data = nullptr;
@@ -34,7 +71,7 @@ class KeptPixels {
                 }
             }
         }
-        return std::calloc(size, 1);
+        return allocateZeroed(size);
     }
 
     void give(void* data, std::size_t size) {
@@ -42,11 +79,11 @@ class KeptPixels {
             return;
         std::lock_guard lock(m_lock);
         if (size > kLargestKept) {
-            std::free(data);
+            release(data, size);
             return;
         }
         if (m_blocks.size() == kKept) {
-            std::free(m_blocks.front().data);
+            release(m_blocks.front().data, m_blocks.front().size);
             m_blocks.erase(m_blocks.begin());
         }
         m_blocks.push_back(PixelMemory{data, size});
