@@ -117,7 +117,17 @@ void DibRowConverter::CopyColorTable(RgbQuad* colorTable) const {
 
 void DibRowConverter::Convert(const std::uint32_t* in, int width, std::uint8_t* out) const {
     if (m_bits == 24) { // the depth of every page picture: kept free of the general case's branches
-        for (int x = 0; x < width; ++x, out += 3) {
+        // Four pixels make three little-endian words: three stores instead of twelve.
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; x + 4 <= width; x += 4, out += 12) {
+                const std::uint32_t p0 = in[x], p1 = in[x + 1], p2 = in[x + 2], p3 = in[x + 3];
+                const std::uint32_t words[3] = {(p0 & 0xFFFFFF) | p1 << 24, (p1 >> 8 & 0xFFFF) | p2 << 16,
+                                                (p2 >> 16 & 0xFF) | p3 << 8};
+                std::memcpy(out, words, sizeof words);
+            }
+        }
+        for (; x < width; ++x, out += 3) {
             const std::uint32_t p = in[x];
             out[0] = std::uint8_t(p);
             out[1] = std::uint8_t(p >> 8);
