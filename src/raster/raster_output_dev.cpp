@@ -46,7 +46,7 @@ void RasterOutputDev::setPageLimits(std::uint64_t memory, std::chrono::milliseco
 
 void RasterOutputDev::startDoc(XRef* xref) {
     m_text.startDoc(xref);
-    m_namedPages = {};
+    m_namedPages = NamedDestinationPages(xref);
 }
 
 void RasterOutputDev::startPage(int, GfxState* state, XRef*) {
