@@ -16,9 +16,8 @@ struct FreeMemory {
 using PixelBuffer = std::unique_ptr<std::uint8_t[], FreeMemory>;
 
 // size bytes, not initialised: the writer of an image fills every row itself. Null when memory
-// runs out.
-inline PixelBuffer AllocatePixels(std::size_t size) {
-    return PixelBuffer(static_cast<std::uint8_t*>(std::malloc(size)));
-}
+// runs out. Blocks of a few megabytes (a scanned page is one) lie on huge pages, which the
+// writer then touches with a fault per 2 MiB instead of one per 4 KiB.
+PixelBuffer AllocatePixels(std::size_t size);
 
 } // namespace quillon
