@@ -1,6 +1,7 @@
 #include "raster/page_display.h"
 
 #include "raster/annotation_display.h"
+#include "raster/page_annotations.h"
 
 namespace quillon {
 
@@ -16,10 +17,15 @@ bool pageEnds(void* device) {
 } // namespace
 
 // The engine reports links only when asked after the display, while the page's matrix still holds.
+// Both read the page's annotations, which the engine would then keep for as long as the document
+// is open: on the index of a long manual, hundreds of links a page, tens of megabytes over the
+// document. They are given back once the links are in.
 void displayPageWithLinks(PDFDoc& doc, RasterOutputDev& device, int page, double dpi) {
     doc.displayPage(&device, page, dpi, dpi, 0, /*useMediaBox=*/true, /*crop=*/true, /*printing=*/false,
                     pageEnds, &device, drawsAnnotation, nullptr);
     doc.processLinks(&device, page);
+    if (Page* shown = doc.getPage(page))
+        releaseAnnotations(*shown);
 }
 
 } // namespace quillon
