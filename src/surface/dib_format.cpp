@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace quillon {
 
 static_assert(std::endian::native == std::endian::little, "bitmap records are stored in machine order");
@@ -60,6 +64,46 @@ Palette standardPalette(int bitCount) {
 
 const std::uint32_t mask16[3] = {0xF800, 0x07E0, 0x001F};
 const std::uint32_t mask32[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+
+// The first pixels of a row as three bytes each, blue, green, red; returns how many were done.
+// Every saved page picture is a million pixels: they are packed four at a time.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3"))) int packPixelsBySsse3(const std::uint32_t* in, int width,
+                                                       std::uint8_t* out) {
+    const __m128i firstThreeBytes = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    // Each store writes sixteen bytes for twelve: two more pixels must follow to take the rest.
+    for (; x + 6 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::ptrdiff_t(x) * 3),
+                         _mm_shuffle_epi8(pixels, firstThreeBytes));
+    }
+    return x;
+}
+#endif
+
+// Four pixels make three little-endian words.
+int packPixelsByWords(const std::uint32_t* in, int width, std::uint8_t* out) {
+    if constexpr (std::endian::native != std::endian::little)
+        return 0;
+    int x = 0;
+    for (; x + 4 <= width; x += 4, out += 12) {
+        const std::uint32_t p0 = in[x], p1 = in[x + 1], p2 = in[x + 2], p3 = in[x + 3];
+        const std::uint32_t words[3] = {(p0 & 0xFFFFFF) | p1 << 24, (p1 >> 8 & 0xFFFF) | p2 << 16,
+                                        (p2 >> 16 & 0xFF) | p3 << 8};
+        std::memcpy(out, words, sizeof words);
+    }
+    return x;
+}
+
+int packPixels(const std::uint32_t* in, int width, std::uint8_t* out) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        return packPixelsBySsse3(in, width, out);
+#endif
+    return packPixelsByWords(in, width, out);
+}
 
 } // namespace
 
@@ -117,17 +161,8 @@ void DibRowConverter::CopyColorTable(RgbQuad* colorTable) const {
 
 void DibRowConverter::Convert(const std::uint32_t* in, int width, std::uint8_t* out) const {
     if (m_bits == 24) { // the depth of every page picture: kept free of the general case's branches
-        // Four pixels make three little-endian words: three stores instead of twelve.
-        int x = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            for (; x + 4 <= width; x += 4, out += 12) {
-                const std::uint32_t p0 = in[x], p1 = in[x + 1], p2 = in[x + 2], p3 = in[x + 3];
-                const std::uint32_t words[3] = {(p0 & 0xFFFFFF) | p1 << 24, (p1 >> 8 & 0xFFFF) | p2 << 16,
-                                                (p2 >> 16 & 0xFF) | p3 << 8};
-                std::memcpy(out, words, sizeof words);
-            }
-        }
-        for (; x < width; ++x, out += 3) {
+        int x = packPixels(in, width, out);
+        for (out += std::ptrdiff_t(x) * 3; x < width; ++x, out += 3) {
             const std::uint32_t p = in[x];
             out[0] = std::uint8_t(p);
             out[1] = std::uint8_t(p >> 8);

@@ -2,6 +2,7 @@
 // independent decoder, the packed form, and transparent copying.
 #include "surface/device_context.h"
 #include "surface/dib_bitmap.h"
+#include "surface/dib_format.h"
 
 #include "support/test_env.h"
 
@@ -228,6 +229,34 @@ TEST_F(DibBitmapFile, LargeBitmapKeepsEveryRowInPlace) {
                       QRgb(y % 256 << 16 | y / 256 * 100 << 8 | (255 - y % 256)))
                 << x << "," << y;
 }
+// Rows of every width a packed path may end on: each pixel's own blue, green and red in place,
+// the padding zero and nothing written past the row.
+TEST(DibRowConversion, TwentyFourBitRowsOfEveryWidthKeepEveryPixel) {
+    BitmapInfoHeader format{};
+    format.bitCount = 24;
+    format.compression = BI_RGB;
+    const DibRowConverter converter(format);
+    for (int width = 1; width <= 21; ++width) {
+        SCOPED_TRACE(width);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x)
+            pixels[std::size_t(x)] = 0xA5000000u | std::uint32_t(x * 0x030201 + 0x102030);
+        const std::size_t rowSize = std::size_t(DibStride(width, 24));
+        std::vector<std::uint8_t> out(rowSize + 16, 0xEE);
+        converter.Convert(pixels.data(), width, out.data());
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = pixels[std::size_t(x)];
+            ASSERT_EQ(out[std::size_t(x) * 3], std::uint8_t(p)) << x;
+            ASSERT_EQ(out[std::size_t(x) * 3 + 1], std::uint8_t(p >> 8)) << x;
+            ASSERT_EQ(out[std::size_t(x) * 3 + 2], std::uint8_t(p >> 16)) << x;
+        }
+        for (std::size_t i = std::size_t(width) * 3; i < rowSize; ++i)
+            ASSERT_EQ(out[i], 0) << i;
+        for (std::size_t i = rowSize; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0xEE) << i;
+    }
+}
+
 TEST(DibBitmapPacked, HeaderThenBottomUpRowsOfBlueGreenRed) {
     DibBitmap bitmap;
     EXPECT_EQ(bitmap.CopyToGlobalMemory(), nullptr);
