@@ -126,23 +126,39 @@ std::string mapKey(std::string_view section, std::string_view key) {
     return lowerCase(section) + '\n' + lowerCase(key);
 }
 
+bool holdsExactly(const std::string& path, const std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    std::string held(text.size() + 1, '\0'); // one more byte than text: a longer file differs
+    in.read(held.data(), std::streamsize(held.size()));
+    return std::size_t(in.gcount()) == text.size() && held.compare(0, text.size(), text) == 0;
+}
+
 bool replaceFile(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines)
         text += line + "\r\n";
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    // Storing what the file already holds changes nothing: runs with the same options write nothing.
+    if (exists && S_ISREG(st.st_mode) && std::uintmax_t(st.st_size) == text.size() &&
+        holdsExactly(path, text))
+        return true;
     std::string tmpl = directoryOf(path) + ".ini-XXXXXX";
     const int fd = mkstemp(tmpl.data());
     if (fd < 0)
         return false;
-    struct stat st {};
-    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600);
+    fchmod(fd, exists ? (st.st_mode & 07777) : 0600);
     bool ok = true;
     for (std::size_t done = 0; ok && done < text.size();) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         ok = n > 0;
         done += ok ? static_cast<std::size_t>(n) : 0;
     }
-    ok = fsync(fd) == 0 && ok;
+    // The flush keeps a crash between the write and the rename from leaving an empty file where the
+    // old one was; a new file has no old content to lose, and the flush waited on the disk for
+    // milliseconds at the start of every run.
+    if (exists)
+        ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     if (ok && std::rename(tmpl.c_str(), path.c_str()) == 0)
         return true;

@@ -154,6 +154,23 @@ TEST(IniFile, ReadsSeeEveryChangeOfTheFile) {
     EXPECT_EQ(ini.getString("A", "x", "gone"), "gone");
 }
 
+// Writing what the file already holds leaves the file as it is; a change replaces it.
+TEST(IniFile, UnchangedWritesLeaveTheFileAlone) {
+    TempDir dir;
+    const IniFile ini(dir.file("same.ini"));
+    ASSERT_TRUE(ini.writeString("S", "k", "v"));
+    const auto inode = [&] {
+        struct stat st {};
+        return stat(ini.path().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t written = inode();
+    EXPECT_TRUE(ini.writeString("S", "k", "v"));
+    EXPECT_EQ(inode(), written) << "not replaced";
+    EXPECT_TRUE(ini.writeString("S", "k", "w"));
+    EXPECT_NE(inode(), written) << "replaced";
+    EXPECT_EQ(readFile(ini.path()), "[S]\r\nk=w\r\n");
+}
+
 TEST(IniFile, WriteCreatesThePrivateFileAndFailsWithoutFolder) {
     TempDir dir;
     const IniFile ini(dir.file("new.ini"));
