@@ -71,6 +71,21 @@ std::vector<std::pair<int, int>> entriesByStream(const std::vector<int>& streams
     return entries;
 }
 
+// What a destination's page is found from, nullopt for none.
+std::optional<std::variant<Ref, int>> pageTargetOf(const std::unique_ptr<LinkDest>& dest) {
+    if (!dest)
+        return std::nullopt;
+    if (dest->isPageRef())
+        return dest->getPageRef();
+    return dest->getPageNum();
+}
+
+int pageOfTarget(const std::variant<Ref, int>& target, Catalog& catalog) {
+    if (const Ref* page = std::get_if<Ref>(&target))
+        return catalog.findPage(*page);
+    return std::get<int>(target);
+}
+
 } // namespace
 
 // The engine's lookup skips the name tree whenever the catalog also has an old-style /Dests
@@ -115,18 +130,18 @@ std::optional<int> NamedDestinationPages::pageOf(Catalog& catalog, const GooStri
     const auto [entry, added] = m_pages.try_emplace(name.toStr());
     if (added) {
         // With an old-style /Dests dictionary the engine never looks in the tree first.
-        std::optional<std::unique_ptr<LinkDest>> dest;
+        std::optional<Destination> dest;
         if (m_xref && !catalog.getDests()->isDict())
             dest = fromNameTree(name);
         if (!dest)
-            dest = findNamedDestination(catalog, name);
+            dest = pageTargetOf(findNamedDestination(catalog, name));
         if (*dest)
-            entry->second = destinationPage(**dest, catalog);
+            entry->second = pageOfTarget(**dest, catalog);
     }
     return entry->second;
 }
 
-std::optional<std::unique_ptr<LinkDest>> NamedDestinationPages::fromNameTree(const GooString& name) {
+std::optional<NamedDestinationPages::Destination> NamedDestinationPages::fromNameTree(const GooString& name) {
     if (!m_tree) {
         m_tree = readDestinationTree(*m_xref);
         m_streamOf = streamsOfEntries(*m_tree, *m_xref);
@@ -148,23 +163,23 @@ std::optional<std::unique_ptr<LinkDest>> NamedDestinationPages::fromNameTree(con
                 (middle + 1 == m_tree->numEntries() || name.cmp(m_tree->getName(middle + 1)) != 0);
             if (!alone)
                 return std::nullopt;
-            return destinationOfValue(fetchedValue(middle));
+            return fetchedDestination(middle);
         }
     }
     return std::nullopt;
 }
 
-Object NamedDestinationPages::fetchedValue(int index) {
+NamedDestinationPages::Destination NamedDestinationPages::fetchedDestination(int index) {
     if (const auto kept = m_fetched.find(index); kept != m_fetched.end()) {
-        Object value = std::move(kept->second);
+        const Destination dest = kept->second;
         m_fetched.erase(kept);
-        return value;
+        return dest;
     }
-    Object value = m_tree->getValue(index)->fetch(m_xref);
+    const Object value = m_tree->getValue(index)->fetch(m_xref);
     const int stream = m_streamOf[std::size_t(index)];
     // A value that could not be read says nothing good of its stream: the others wait to be asked.
     if (stream < 0 || value.isNull())
-        return value;
+        return pageTargetOf(destinationOfValue(value));
     // The stream was just parsed and is the engine's latest cached one: its other entries come
     // from the cache. Each stream is fetched from together once.
     auto entry = std::lower_bound(m_streamEntries.begin(), m_streamEntries.end(), std::pair(stream, 0));
@@ -174,9 +189,10 @@ Object NamedDestinationPages::fetchedValue(int index) {
             continue;
         m_streamOf[std::size_t(other)] = -1;
         if (other != index)
-            m_fetched.emplace(other, m_tree->getValue(other)->fetch(m_xref));
+            m_fetched.emplace(other,
+                              pageTargetOf(destinationOfValue(m_tree->getValue(other)->fetch(m_xref))));
     }
-    return value;
+    return pageTargetOf(destinationOfValue(value));
 }
 
 } // namespace quillon

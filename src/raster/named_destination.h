@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace quillon {
@@ -27,7 +28,8 @@ int destinationPage(const LinkDest& dest, Catalog& catalog);
 // document with compressed object streams each fetch that misses the engine's few cached streams
 // parses a whole stream again, and the destinations a page links to lie scattered over many
 // streams: so the destinations of the name tree that share a stream are fetched together, the
-// first time one of them is asked for.
+// first time one of them is asked for. Of those only what their page is found from is kept: an
+// index of a long manual brings tens of thousands of them, most asked for much later.
 class NamedDestinationPages {
   public:
     // Without the document's cross-reference table every name is looked up on its own.
@@ -39,11 +41,16 @@ class NamedDestinationPages {
     std::optional<int> pageOf(Catalog& catalog, const GooString& name);
 
   private:
+    // What a destination's page is found from: the page object it leads to, or a page number.
+    using PageTarget = std::variant<Ref, int>;
+    // nullopt for a value that is no destination.
+    using Destination = std::optional<PageTarget>;
+
     // The destination of a name that is in the name tree exactly once (for any other name the
-    // engine's own look-up runs, with its messages); null when it is not in the tree alone.
-    std::optional<std::unique_ptr<LinkDest>> fromNameTree(const GooString& name);
-    // The value of tree entry index, fetched together with the others of its object stream.
-    Object fetchedValue(int index);
+    // engine's own look-up runs, with its messages); nullopt when it is not in the tree alone.
+    std::optional<Destination> fromNameTree(const GooString& name);
+    // The destination of tree entry index, fetched together with the others of its object stream.
+    Destination fetchedDestination(int index);
 
     XRef* m_xref;
     const Catalog* m_catalog = nullptr; // the document the pages below belong to
@@ -52,11 +59,11 @@ class NamedDestinationPages {
     // the first look-up in it.
     std::unique_ptr<NameTree> m_tree;
     // The object stream of each entry's value, -1 when it lies in none or was fetched already;
-    // (object stream, entry) for the entries in one, sorted; and the values fetched with another
-    // entry of their stream and not yet asked for.
+    // (object stream, entry) for the entries in one, sorted; and the destinations fetched with
+    // another entry of their stream and not yet asked for.
     std::vector<int> m_streamOf;
     std::vector<std::pair<int, int>> m_streamEntries;
-    std::unordered_map<int, Object> m_fetched;
+    std::unordered_map<int, Destination> m_fetched;
 };
 
 } // namespace quillon
