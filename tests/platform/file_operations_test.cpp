@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace quillon {
 namespace {
 
@@ -26,6 +28,24 @@ TEST(FileOperations, CopiesTheMatchingFilesAndReplacesOldOnes) {
     EXPECT_FALSE(fs::exists(target.file("pg_notes.txt")));
     EXPECT_FALSE(fs::exists(target.file("index.htm")));
     EXPECT_FALSE(fs::exists(target.file("pg_folder.htm"))) << "folders are not copied";
+
+    // Copying again keeps the files that hold the same bytes and replaces the others, and a link
+    // in the target folder, even to the same bytes, by a file of its own.
+    const auto inode = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    writeFile(target.file("pg_nav.htm"), "pg_nav.htX");
+    fs::remove(target.file("pg_page.gif"));
+    writeFile(target.file("elsewhere"), "pg_page.gif");
+    fs::create_symlink(target.file("elsewhere"), target.file("pg_page.gif"));
+    EXPECT_EQ(copyMatchingFiles(source.path(), {"pg_*.gif", "pg_*.htm"}, target.path()), 2);
+    EXPECT_EQ(readFile(target.file("pg_nav.htm")), "pg_nav.htm");
+    EXPECT_FALSE(fs::is_symlink(target.file("pg_page.gif")));
+    EXPECT_EQ(readFile(target.file("pg_page.gif")), "pg_page.gif");
+    const ino_t copied = inode(target.file("pg_page.gif"));
+    EXPECT_EQ(copyMatchingFiles(source.path(), {"pg_*.gif"}, target.path()), 1);
+    EXPECT_EQ(inode(target.file("pg_page.gif")), copied) << "the same bytes are not copied again";
 
     // Copying a folder onto itself leaves its files as they are.
     EXPECT_EQ(copyMatchingFiles(source.path(), {"pg_*.htm"}, source.path()), 0);
