@@ -42,6 +42,30 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// Ctrl+C or a polite kill ends the program as Ctrl+C ends a run in a terminal: the queue is
+// cancelled, the page under way is finished, and the files written so far stay complete; also an
+// idle window goes. A second one ends the program at once. A signal that comes before the event
+// loop runs waits in the socket until it does.
+void endOnStopSignals(CConverterDlg& dialog) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSockets) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, &dialog);
+    QObject::connect(notifier, &QSocketNotifier::activated, &dialog, [&dialog, received = 0]() mutable {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(g_signalSockets[1], &byte, 1);
+        if (++received > 1)
+            std::_Exit(128 + SIGINT);
+        const bool jobsCancelled = dialog.QueuedJobCount() > 0;
+        dialog.CancelJobs();
+        dialog.EndProgram(jobsCancelled || dialog.FailedJobs() > 0 ? kExitFailed : kExitConverted);
+    });
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
 } // namespace
 
 CConverterApp::CConverterApp(int& argc, char** argv) : m_argc(argc), m_argv(argv), m_headless(!hasDisplay()) {
@@ -77,6 +101,9 @@ int CConverterApp::InitInstance() {
     const RunMode mode = RunModeOf(parsed.values, m_headless);
     CConverterDlg dialog(mode);
     const bool workerRuns = dialog.OnInitDialog();
+    // Before a file is queued or the window shows: a polite kill must never cut a page short, and
+    // whoever sees the window may already send one.
+    endOnStopSignals(dialog);
 
     bool jobQueued = false;
     if (workerRuns && m_argc > 1) {
@@ -97,26 +124,6 @@ int CConverterApp::InitInstance() {
     else
         dialog.show();
 
-    // Ctrl+C or a polite kill ends the program as Ctrl+C ends a run in a terminal: the queue is
-    // cancelled, the page under way is finished, and the files written so far stay complete; also
-    // an idle window goes. A second one ends the program at once.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalSockets) == 0) {
-        auto* notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, &dialog);
-        QObject::connect(notifier, &QSocketNotifier::activated, &dialog, [&dialog, received = 0]() mutable {
-            char byte = 0;
-            [[maybe_unused]] const auto got = ::read(g_signalSockets[1], &byte, 1);
-            if (++received > 1)
-                std::_Exit(128 + SIGINT);
-            const bool jobsCancelled = dialog.QueuedJobCount() > 0;
-            dialog.CancelJobs();
-            dialog.EndProgram(jobsCancelled || dialog.FailedJobs() > 0 ? kExitFailed : kExitConverted);
-        });
-        struct sigaction action {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, nullptr);
-        ::sigaction(SIGTERM, &action, nullptr);
-    }
     return m_app->exec();
 }
 
