@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace quillon::test {
@@ -46,7 +47,9 @@ int countOf(const std::string& text, const std::string& part) {
 
 // An X server of the test's own, for the window program: it takes the first free display number
 // and tells it. Servers started at the same time by other tests may race for a number, and the
-// loser ends: a server that does not answer is started again.
+// loser ends: a server that does not answer is started again. The server never resets: by default
+// it does whenever its last client leaves, and each look at the screen is such a client; a program
+// that connects while the server resets is turned away.
 class VirtualScreen {
   public:
     VirtualScreen() {
@@ -65,18 +68,35 @@ class VirtualScreen {
     // Empty when the server did not start.
     const std::string& display() const { return m_display; }
 
-    // True once a top-level window of the program with the given name is on the screen.
+    // True once a top-level window of the program with the given name is mapped on the screen. The
+    // window's class names the program; the toolkit's own hidden helper windows have no class, only
+    // a title that may be the program's name as well.
     bool showsWindowOf(const std::string& program) const {
-        const std::string command = "xwininfo -display " + m_display + " -root -tree 2>/dev/null";
-        std::unique_ptr<FILE, decltype(&::pclose)> tree(::popen(command.c_str(), "r"), &::pclose);
-        std::string text;
-        char buffer[4096];
-        for (std::size_t got; tree && (got = std::fread(buffer, 1, sizeof buffer, tree.get())) > 0;)
-            text.append(buffer, got);
-        return text.find("\"" + program + "\"") != std::string::npos;
+        const std::string marker = "(\"" + program + "\" ";
+        std::istringstream topLevels(output("xwininfo -display " + m_display + " -root -children"));
+        for (std::string line; std::getline(topLevels, line);) {
+            if (line.find(marker) == std::string::npos)
+                continue;
+            std::string id;
+            std::istringstream(line) >> id;
+            if (output("xwininfo -display " + m_display + " -id " + id).find("Map State: IsViewable") !=
+                std::string::npos)
+                return true;
+        }
+        return false;
     }
 
   private:
+    static std::string output(const std::string& command) {
+        std::unique_ptr<FILE, decltype(&::pclose)> pipe(::popen((command + " 2>/dev/null").c_str(), "r"),
+                                                        &::pclose);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t got; pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+            text.append(buffer, got);
+        return text;
+    }
+
     void start() {
         int channel[2];
         if (::pipe(channel) != 0)
@@ -85,7 +105,7 @@ class VirtualScreen {
         if (m_pid == 0) {
             ::close(channel[0]);
             const std::string fd = std::to_string(channel[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
                      static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -361,9 +381,15 @@ TEST_F(Conversion, APoliteKillEndsAnIdleWindow) {
     ProgramRun program(kProgram, {}, environment, work);
     const std::string name = fs::path(kProgram).filename().string();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!screen.showsWindowOf(name) && std::chrono::steady_clock::now() < deadline)
+    while (!screen.showsWindowOf(name) && !program.ended() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(screen.showsWindowOf(name)) << "the window did not appear";
+    if (!screen.showsWindowOf(name)) {
+        program.signal(SIGKILL);
+        const auto result = program.wait();
+        FAIL() << "the window did not appear; exit code " << result.exitCode
+               << " (137: still running after a minute), standard error:\n"
+               << result.errors;
+    }
 
     program.signal(SIGTERM);
     std::atomic<bool> ended{false};

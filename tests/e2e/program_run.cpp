@@ -66,15 +66,26 @@ ProgramRun::~ProgramRun() {
 }
 
 void ProgramRun::signal(int number) const {
-    ::kill(m_pid, number);
+    if (const pid_t pid = m_pid; pid > 0)
+        ::kill(pid, number);
+}
+
+bool ProgramRun::ended() {
+    if (int status = 0; m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_status = status;
+        m_pid = -1;
+    }
+    return m_pid <= 0;
 }
 
 ProgramResult ProgramRun::wait() {
-    int status = 0;
-    ProgramResult result;
-    if (::waitpid(m_pid, &status, 0) == m_pid)
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (int status = 0; m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid)
+        m_status = status;
     m_pid = -1;
+    ProgramResult result;
+    if (m_status)
+        result.exitCode = WIFEXITED(*m_status) ? WEXITSTATUS(*m_status) : 128 + WTERMSIG(*m_status);
+    m_status.reset();
     result.errors = readFile(m_errorsFile);
     ::unlink(m_errorsFile.c_str());
     return result;

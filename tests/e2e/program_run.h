@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,12 +27,17 @@ class ProgramRun {
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
+    // Safe from another thread while wait() waits; does nothing once the program has been waited
+    // for, when its process id may already be another's.
     void signal(int number) const;
+    // True once the program has ended; does not wait.
+    bool ended();
     // Waits for the program to end.
     ProgramResult wait();
 
   private:
-    pid_t m_pid = -1;
+    std::atomic<pid_t> m_pid = -1; // -1 once the program has been waited for
+    std::optional<int> m_status;   // its wait status, until wait() reports it
     std::string m_errorsFile;
 };
 
