@@ -354,7 +354,8 @@ TEST_F(Conversion, CancelStopsBeforeTheNextPage) {
     auto program = start({"-q", "-m", "-r", "-i", input, "-o", site + ".htm"});
     // Ctrl+C once the third page is there: the page under way is finished, no further one begun.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!fs::exists(pageFile(site, 3, "htm")) && std::chrono::steady_clock::now() < deadline)
+    while (!fs::exists(pageFile(site, 3, "htm")) && !program->ended() &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     program->signal(SIGINT);
     const auto result = program->wait();
