@@ -1,5 +1,7 @@
 #include "raster/font_programs.h"
 
+#include "raster/document_table.h"
+
 #include <Error.h>
 #include <GfxFont.h>
 #include <Object.h>
@@ -7,11 +9,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,68 +20,11 @@ namespace {
 
 using Program = std::vector<unsigned char>;
 
-struct KeptPrograms {
-    std::map<std::pair<int, int>, std::shared_ptr<const Program>> programs; // by object reference
-    std::size_t bytes = 0;
-    std::size_t reused = 0;
-};
-
-// The documents that keep their programs, by cross-reference table. Each drawing thread displays
-// a document of its own, so entries are not shared between threads, but the engine may read on
-// any of them: the table is guarded. The lock is held only to look up and to store, never while a
-// program is decoded or copied.
-class ProgramTable {
-  public:
-    void open(XRef* xref) {
-        std::lock_guard lock(m_lock);
-        m_documents[xref] = KeptPrograms();
-    }
-    void close(XRef* xref) {
-        std::lock_guard lock(m_lock);
-        m_documents.erase(xref);
-    }
-    // Null when the document keeps no programs or not this one.
-    std::shared_ptr<const Program> find(XRef* xref, Ref ref) {
-        std::lock_guard lock(m_lock);
-        const auto document = m_documents.find(xref);
-        if (document == m_documents.end())
-            return nullptr;
-        KeptPrograms& kept = document->second;
-        const auto known = kept.programs.find({ref.num, ref.gen});
-        if (known == kept.programs.end())
-            return nullptr;
-        ++kept.reused;
-        return known->second;
-    }
-    void keep(XRef* xref, Ref ref, const Program& program) {
-        std::lock_guard lock(m_lock);
-        const auto document = m_documents.find(xref);
-        if (document == m_documents.end())
-            return;
-        KeptPrograms& kept = document->second;
-        if (kept.bytes + program.size() > FontPrograms::kMaxBytes)
-            return;
-        if (kept.programs.try_emplace({ref.num, ref.gen}, std::make_shared<const Program>(program)).second)
-            kept.bytes += program.size();
-    }
-    std::size_t keptCount(XRef* xref) {
-        std::lock_guard lock(m_lock);
-        const auto document = m_documents.find(xref);
-        return document == m_documents.end() ? 0 : document->second.programs.size();
-    }
-    std::size_t reuseCount(XRef* xref) {
-        std::lock_guard lock(m_lock);
-        const auto document = m_documents.find(xref);
-        return document == m_documents.end() ? 0 : document->second.reused;
-    }
-
-  private:
-    std::mutex m_lock;
-    std::unordered_map<XRef*, KeptPrograms> m_documents;
-};
+// The programs of the documents that keep them, by object reference.
+using ProgramTable = DocumentTable<std::pair<int, int>, const Program>;
 
 ProgramTable& programTable() {
-    static ProgramTable table;
+    static ProgramTable table(FontPrograms::kMaxBytes);
     return table;
 }
 
@@ -151,7 +93,8 @@ std::size_t FontPrograms::reuseCount() const {
 // library, is the one it reaches. It reads as the engine's does and keeps the result for documents
 // that have a FontPrograms object.
 std::optional<std::vector<unsigned char>> GfxFont::readEmbFontFile(XRef* xref) {
-    if (std::shared_ptr<const quillon::Program> kept = quillon::programTable().find(xref, embFontID))
+    if (std::shared_ptr<const quillon::Program> kept =
+            quillon::programTable().find(xref, {embFontID.num, embFontID.gen}))
         return *kept;
     Object reference(embFontID);
     Object program = reference.fetch(xref);
@@ -164,6 +107,7 @@ std::optional<std::vector<unsigned char>> GfxFont::readEmbFontFile(XRef* xref) {
     std::optional<std::vector<unsigned char>> inflated = quillon::inflatedByZlib(*stream);
     std::vector<unsigned char> bytes = inflated ? std::move(*inflated) : stream->toUnsignedChars();
     stream->close();
-    quillon::programTable().keep(xref, embFontID, bytes);
+    quillon::programTable().keep(xref, {embFontID.num, embFontID.gen}, bytes.size(),
+                                 [&bytes] { return std::make_shared<const quillon::Program>(bytes); });
     return bytes;
 }

@@ -73,8 +73,10 @@ double directionOf(double x, double y) {
 
 void TextOutput::startDoc(XRef* xref) {
     m_xref = xref;
+    m_documentFonts.reset();
     m_fontPrograms.reset();
     m_fontPrograms.emplace(xref);
+    m_documentFonts.emplace(xref);
     m_cache.clear();
     m_displayFont = nullptr;
     m_facts = FontFacts();

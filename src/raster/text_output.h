@@ -4,6 +4,7 @@
 #pragma once
 
 #include "raster/display_font_cache.h"
+#include "raster/document_fonts.h"
 #include "raster/font_names.h"
 #include "raster/font_programs.h"
 #include "surface/region.h"
@@ -22,7 +23,8 @@ namespace quillon {
 class TextOutput {
   public:
     // Remembers the cross-reference table for font look-ups, empties the display-font cache and
-    // keeps the document's embedded font programs from now on (for as long as this object lives).
+    // keeps the document's fonts and embedded font programs from now on (for as long as this
+    // object lives).
     void startDoc(XRef* xref);
     // Forgets the current font and its binding, the marked content a previous page left open and
     // the font-name mappings of the previous page.
@@ -48,9 +50,11 @@ class TextOutput {
     void emitGlyph(GfxState* state, const Region& clip, int x, int y, int dx, const Unicode* u, int uLen);
 
     XRef* m_xref = nullptr;
-    // The engine builds a page's fonts for every page; their programs are decoded once. Each
-    // drawing thread has a device and a document of its own, so these are its thread's alone.
+    // The engine builds a page's fonts for every page; they are built once, and their programs
+    // decoded once. Each drawing thread has a device and a document of its own, so these are its
+    // thread's alone.
     std::optional<FontPrograms> m_fontPrograms;
+    std::optional<DocumentFonts> m_documentFonts;
     DisplayFontCache m_cache;
     const DisplayFont* m_displayFont = nullptr;
     FontFacts m_facts;
