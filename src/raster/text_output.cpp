@@ -79,12 +79,12 @@ void TextOutput::startDoc(XRef* xref) {
     m_documentFonts.emplace(xref);
     m_cache.clear();
     m_displayFont = nullptr;
-    m_facts = FontFacts();
+    m_pageFacts.clear();
 }
 
 void TextOutput::startPage() {
     m_displayFont = nullptr;
-    m_facts = FontFacts();
+    m_pageFacts.clear();
     clearMarkedContent();
     ForgetMappedFaces();
 }
@@ -137,16 +137,23 @@ void TextOutput::drawChar(GfxState* state, const Region& clip, double x, double 
 }
 
 const TextOutput::FontFacts& TextOutput::factsOf(const std::shared_ptr<GfxFont>& font) {
-    if (m_facts.font == font)
-        return m_facts;
-    m_facts.font = font;
+    // Text switches between a page's fonts glyph by glyph (a CJK font and a Latin one, a body font
+    // and its italic); each font's facts are worked out once per page.
+    for (const FontFacts& known : m_pageFacts) {
+        if (known.font == font)
+            return known;
+    }
+    if (m_pageFacts.size() >= kMaxPageFacts)
+        m_pageFacts.clear();
+    FontFacts& facts = m_pageFacts.emplace_back();
+    facts.font = font;
     const char* name = deviceFontName(*font);
-    cleanFontName(name ? name : "Courier", m_facts.name);
+    cleanFontName(name ? name : "Courier", facts.name);
     const int flags = font->getFlags();
-    m_facts.bold = m_facts.name.bold ? 1 : flags & kBoldFlag;
-    m_facts.italic = m_facts.name.italic ? 1 : flags & kItalicFlag;
-    m_facts.charSet = std::uint32_t(fontWinCharSet(m_xref, *font));
-    return m_facts;
+    facts.bold = facts.name.bold ? 1 : flags & kBoldFlag;
+    facts.italic = facts.name.italic ? 1 : flags & kItalicFlag;
+    facts.charSet = std::uint32_t(fontWinCharSet(m_xref, *font));
+    return facts;
 }
 
 void TextOutput::emitGlyph(GfxState* state, const Region& clip, int x, int y, int dx, const Unicode* u,

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillon {
 
@@ -57,7 +58,9 @@ class TextOutput {
     std::optional<DocumentFonts> m_documentFonts;
     DisplayFontCache m_cache;
     const DisplayFont* m_displayFont = nullptr;
-    FontFacts m_facts;
+    // The facts of the fonts of the page under way, the first one met first.
+    static constexpr std::size_t kMaxPageFacts = 64;
+    std::vector<FontFacts> m_pageFacts;
     bool m_type3Reported = false;
 };
 
