@@ -55,6 +55,7 @@ TEST_F(HostilePages, DeepSavesAndUnbalancedMarkedContent) {
 TEST_F(HostilePages, AbsurdPageSizeKeepsThePageObjectButNoBitmap) {
     // The largest page a PDF may have, at 144 dpi: more pixels than the bitmap limit allows.
     RenderedDocument doc(makePdf({{"1 0 0 rg 0 0 100 100 re f", "<< >>", "", 14400, 14400}}));
+    PageBitmap().Destroy(); // recording makes none; one left by an earlier page would stay
     const PageObject& page = doc.record(1, 144);
     EXPECT_EQ(page.width, 28800);
     EXPECT_EQ(page.height, 28800);
