@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/converter_dlg.h"
+#include "app/display_connection.h"
 #include "app/unattended_run.h"
 #include "app/usage_dlg.h"
 
@@ -27,10 +28,11 @@ extern "C" void onStopSignal(int) {
     [[maybe_unused]] const auto written = ::write(g_signalSockets[0], &byte, 1);
 }
 
+// An X display that cannot be reached counts as none: Qt would end the program there at once.
 bool hasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         if (const char* value = std::getenv(name); value && *value)
-            return true;
+            return XDisplayReachable();
     }
     return false;
 }

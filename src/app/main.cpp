@@ -2,6 +2,7 @@
 // needs no window converts here, without loading any window code; otherwise the window program
 // beside this one takes over the process.
 #include "app/command_line.h"
+#include "app/display_connection.h"
 #include "app/unattended_run.h"
 #include "platform/program_dir.h"
 
@@ -48,7 +49,9 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     const auto job = commandLineJob(parsed.values);
-    if (!WindowWanted(parsed, HasScreen(), job && pathExists(job->htmlPath)))
+    // A display that cannot be reached counts as none. Asked last, as it connects to the display:
+    // a run that needs no window never waits for that.
+    if (!WindowWanted(parsed, HasScreen(), job && pathExists(job->htmlPath)) || !XDisplayReachable())
         return RunUnattended(parsed, argc > 1);
     // The same process goes on as the window program: the caller keeps its process id, signals and
     // exit code.

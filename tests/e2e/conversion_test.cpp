@@ -246,6 +246,51 @@ TEST_F(Conversion, UnattendedRunsLoadNoWindowLibrary) {
     }
 }
 
+// A display that nobody serves is no display: each start ends as it ends without DISPLAY, with the
+// same exit code, messages and files, where the window would otherwise have been started on it.
+TEST_F(Conversion, AnUnreachableDisplayCountsAsNone) {
+    const std::string input = pdf("a.pdf", makeTextPdf(2));
+    const std::string site = out + "/a";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool outputExists;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no options: the usage text", {}, false, 1},
+        {"the window shown", {"-q", "-r", "-i", input, "-o", out + "/a.htm"}, false, 0},
+        {"the end notice", {"-m", "-r", "-i", input, "-o", out + "/a.htm"}, false, 0},
+        {"the overwrite question", {"-q", "-m", "-i", input, "-o", out + "/a.htm"}, true, 2},
+    };
+    const std::string unserved = unservedDisplay();
+    for (const auto& c : cases) {
+        struct Outcome {
+            ProgramResult result;
+            std::vector<std::string> files;
+        };
+        const auto runWith = [&](const char* display) {
+            fs::remove_all(out);
+            if (c.outputExists)
+                writeFile(site + "/index.htm", "mine");
+            auto environment = this->environment();
+            if (display)
+                environment["DISPLAY"] = display;
+            Outcome outcome{ProgramRun(kProgram, c.arguments, environment, work).wait(), {}};
+            if (fs::exists(site))
+                outcome.files = filesIn(site);
+            return outcome;
+        };
+        const Outcome without = runWith(nullptr);
+        const Outcome unreachable = runWith(unserved.c_str());
+        EXPECT_EQ(without.result.exitCode, c.exitCode) << c.name << without.result.errors;
+        EXPECT_EQ(unreachable.result.exitCode, without.result.exitCode)
+            << c.name << unreachable.result.errors;
+        EXPECT_EQ(unreachable.result.errors, without.result.errors) << c.name;
+        EXPECT_EQ(unreachable.files, without.files) << c.name;
+    }
+}
+
 TEST_F(Conversion, PageRanges) {
     struct Case {
         std::vector<std::string> range;

@@ -54,4 +54,13 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+std::string unservedDisplay() {
+    const std::string sockets = readFile("/proc/net/unix");
+    for (int number = 4000;; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (sockets.find(socket + "\n") == std::string::npos && !std::filesystem::exists(socket))
+            return ":" + std::to_string(number);
+    }
+}
+
 } // namespace quillon::test

@@ -51,4 +51,8 @@ class IsolatedUser {
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 
+// An X display name (":n") that no server on this machine listens on, neither at its socket file
+// nor at its abstract socket: a connection to it fails.
+std::string unservedDisplay();
+
 } // namespace quillon::test
