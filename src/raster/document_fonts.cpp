@@ -30,10 +30,10 @@ struct FontName {
     }
 };
 
-// About what a font holds: a simple font's widths, encoding and glyph names take some 12 KB (seen
+// About what a font holds: a simple font's widths, encoding and glyph names take some 24 KB (measured
 // on pdfTeX's fonts), and a font's Unicode map and a CID font's map of CIDs to glyphs come on top.
 std::size_t approximateSize(const GfxFont& font) {
-    std::size_t bytes = 12 << 10;
+    std::size_t bytes = 24 << 10;
     if (const CharCodeToUnicode* toUnicode = font.getToUnicode())
         bytes += std::size_t(toUnicode->getLength()) * sizeof(Unicode);
     if (font.isCIDFont())

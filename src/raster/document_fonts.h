@@ -22,7 +22,7 @@ class DocumentFonts {
 
     // About what one document keeps at most (widths, encodings, Unicode and glyph maps): beyond
     // it, fonts are built for every page as before.
-    static constexpr std::size_t kMaxBytes = 4u << 20;
+    static constexpr std::size_t kMaxBytes = 8u << 20;
 
     // How many fonts are kept for the document, and how many times one was handed out again.
     std::size_t keptCount() const;
