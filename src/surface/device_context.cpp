@@ -49,6 +49,7 @@ DeviceContext::~DeviceContext() {
 }
 
 bool DeviceContext::SelectClipRgn(const Region* region) {
+    m_clipApplied = false;
     if (!region) {
         m_clip.reset();
         return true;
@@ -130,13 +131,20 @@ bool drawnUpright(char32_t c) {
 
 } // namespace
 
-void DeviceContext::ApplyClip(cairo_t* cr) const {
-    if (!m_clip)
+// The clip region is made cairo's clip once after each change, outside the saved states of the
+// drawing calls, which then keep it: building it anew for every line of a table cost more than
+// drawing the line. Consumes the current path.
+void DeviceContext::ApplyClip() {
+    if (m_clipApplied)
         return;
-    cairo_new_path(cr);
-    for (const Rect& r : m_clip->rects())
-        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
-    cairo_clip(cr);
+    cairo_reset_clip(m_cairo);
+    if (m_clip) {
+        cairo_new_path(m_cairo);
+        for (const Rect& r : m_clip->rects())
+            cairo_rectangle(m_cairo, r.left, r.top, r.width(), r.height());
+        cairo_clip(m_cairo);
+    }
+    m_clipApplied = true;
 }
 
 void DeviceContext::SetSource(cairo_t* cr, const Brush& brush) const {
@@ -225,8 +233,8 @@ void DeviceContext::LineTo(int x, int y) {
     const double right = m_bitmap.GetWidth() + margin, bottom = m_bitmap.GetHeight() + margin;
     if (!cut(-dx, x0 + margin) || !cut(dx, right - x0) || !cut(-dy, y0 + margin) || !cut(dy, bottom - y0))
         return;
+    ApplyClip();
     cairo_save(m_cairo);
-    ApplyClip(m_cairo);
     cairo_new_path(m_cairo);
     cairo_move_to(m_cairo, x0 + t0 * dx, y0 + t0 * dy);
     cairo_line_to(m_cairo, x0 + t1 * dx, y0 + t1 * dy);
@@ -237,8 +245,8 @@ void DeviceContext::LineTo(int x, int y) {
 void DeviceContext::FillRgn(const Region& region, const Brush& brush) {
     if (!m_cairo || region.empty())
         return;
+    ApplyClip();
     cairo_save(m_cairo);
-    ApplyClip(m_cairo);
     cairo_new_path(m_cairo);
     const Rect page = m_bitmap.GetRect();
     for (const Rect& r : region.rects()) {
@@ -320,8 +328,8 @@ void DeviceContext::TextOutW(int x, int y, const std::uint16_t* text, int length
         AddGlyphs(m_cairo, x, y, text, length, true);
         return;
     }
+    ApplyClip();
     cairo_save(m_cairo);
-    ApplyClip(m_cairo);
     cairo_new_path(m_cairo);
     setColor(m_cairo, m_textColor);
     AddGlyphs(m_cairo, x, y, text, length, false);
@@ -343,8 +351,8 @@ void DeviceContext::StrokeAndFillPath() {
         return;
     cairo_path_t* path = cairo_copy_path(m_cairo);
     cairo_new_path(m_cairo);
+    ApplyClip();
     cairo_save(m_cairo);
-    ApplyClip(m_cairo);
     cairo_new_path(m_cairo);
     cairo_append_path(m_cairo, path);
     cairo_path_destroy(path);

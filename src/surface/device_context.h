@@ -98,7 +98,7 @@ class DeviceContext {
     // Both stretches of device-independent bitmaps; key, when given, is the pixel left out.
     int StretchDib(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                    int srcHeight, const void* bits, const BitmapInfo& info, const std::uint32_t* key);
-    void ApplyClip(cairo_t* cr) const;
+    void ApplyClip();
     void SetSource(cairo_t* cr, const Brush& brush) const;
     void Stroke(cairo_t* cr, const Pen& pen, double dashOffset = 0) const;
     void AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* text, int length, bool asPath);
@@ -106,6 +106,7 @@ class DeviceContext {
     DibBitmap& m_bitmap;
     cairo_t* m_cairo;
     RegionPtr m_clip;
+    bool m_clipApplied = true; // cairo clips to m_clip
     ColorRef m_textColor = kBlack;
     ColorRef m_bkColor = kWhite;
     int m_bkMode = OPAQUE;
