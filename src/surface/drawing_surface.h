@@ -13,8 +13,9 @@
 
 namespace quillon {
 
-// The page bitmap of the calling thread: made and filled at every page start, painted by the
-// operations below on this thread, freed when the thread ends.
+// The page bitmap of the calling thread: made and filled at the start of every page that is painted
+// (a page being recorded leaves it as it is), painted by the operations below on this thread, freed
+// when the thread ends.
 DibBitmap& PageBitmap();
 
 // The region painting is clipped to until it is set back to null; not owned. Returns the previous.
