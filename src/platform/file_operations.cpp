@@ -1,6 +1,5 @@
 #include "platform/file_operations.h"
 
-#include "platform/file_descriptor.h"
 #include "platform/safe_files.h"
 #include "platform/user_dirs.h"
 
@@ -14,9 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace quillon {
 
@@ -87,25 +87,13 @@ std::string reserveTrashName(const std::string& infoFolder, const std::string& b
     return {};
 }
 
-// True when target is a regular file (not a link) holding the bytes of source.
-bool holdsSameBytes(const std::string& source, const std::string& target) {
-    struct stat sourceStat {
-    }, targetStat{};
-    if (::stat(source.c_str(), &sourceStat) != 0 || ::lstat(target.c_str(), &targetStat) != 0 ||
-        !S_ISREG(targetStat.st_mode) || sourceStat.st_size != targetStat.st_size)
+// True when target already holds the bytes of the (small) support file source.
+bool holdsBytesOf(const std::string& source, const std::string& target) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in)
         return false;
-    const FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    const FileDescriptor held(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (in.get() < 0 || held.get() < 0)
-        return false;
-    char a[8192], b[8192];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), a, sizeof a);
-        if (n < 0 || ::read(held.get(), b, std::size_t(n)) != n || std::memcmp(a, b, std::size_t(n)) != 0)
-            return false;
-        if (n == 0)
-            return ::read(held.get(), b, 1) == 0;
-    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return fileHolds(target, bytes);
 }
 
 } // namespace
@@ -136,7 +124,7 @@ int copyMatchingFiles(const std::string& sourceFolder, const std::vector<std::st
             continue;
         // Converting into the same folder again finds the files there already: replacing them
         // would only free their blocks, which a disk mounted with online discard waits on.
-        if (holdsSameBytes(it->path().string(), target.string()) ||
+        if (holdsBytesOf(it->path().string(), target.string()) ||
             copyFileReplacing(it->path().string(), target.string()))
             ++copied;
     }

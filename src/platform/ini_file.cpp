@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/path_split.h"
+#include "platform/safe_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,23 +127,15 @@ std::string mapKey(std::string_view section, std::string_view key) {
     return lowerCase(section) + '\n' + lowerCase(key);
 }
 
-bool holdsExactly(const std::string& path, const std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    std::string held(text.size() + 1, '\0'); // one more byte than text: a longer file differs
-    in.read(held.data(), std::streamsize(held.size()));
-    return std::size_t(in.gcount()) == text.size() && held.compare(0, text.size(), text) == 0;
-}
-
 bool replaceFile(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines)
         text += line + "\r\n";
+    // Storing what the file already holds changes nothing: runs with the same options write nothing.
+    if (fileHolds(path, text))
+        return true;
     struct stat st {};
     const bool exists = stat(path.c_str(), &st) == 0;
-    // Storing what the file already holds changes nothing: runs with the same options write nothing.
-    if (exists && S_ISREG(st.st_mode) && std::uintmax_t(st.st_size) == text.size() &&
-        holdsExactly(path, text))
-        return true;
     std::string tmpl = directoryOf(path) + ".ini-XXXXXX";
     const int fd = mkstemp(tmpl.data());
     if (fd < 0)

@@ -168,6 +168,26 @@ bool copyFileReplacing(const std::string& source, const std::string& target) {
     return copy.file() && copyAll(in.get(), copy.file()) && copy.commit();
 }
 
+bool fileHolds(const std::string& path, std::string_view bytes) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        std::uintmax_t(st.st_size) != bytes.size())
+        return false;
+    char held[8192];
+    for (std::size_t done = 0;;) {
+        const ssize_t n = ::read(fd.get(), held, sizeof held);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 && done == bytes.size();
+        if (bytes.size() - done < std::size_t(n) ||
+            bytes.compare(done, std::size_t(n), held, std::size_t(n)) != 0)
+            return false;
+        done += std::size_t(n);
+    }
+}
+
 std::FILE* openRegularFileForReading(const std::string& path) {
     FileDescriptor fd(openRegular(path));
     if (fd.get() < 0)

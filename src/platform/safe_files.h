@@ -45,6 +45,10 @@ bool appendToFile(const std::string& path, std::string_view bytes);
 // regular file or the copy failed; target is then as it was.
 bool copyFileReplacing(const std::string& source, const std::string& target);
 
+// True when path is a regular file, not a link, that holds exactly bytes: writing them there again
+// would change nothing.
+bool fileHolds(const std::string& path, std::string_view bytes);
+
 // Opens path for reading only when it is a regular file, without waiting: a FIFO or a device
 // under a name we read must not hang the program or feed it endless bytes. Null otherwise.
 std::FILE* openRegularFileForReading(const std::string& path);
