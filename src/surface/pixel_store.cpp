@@ -15,15 +15,17 @@ namespace {
 
 // Page-sized blocks are mapped on their own, aligned to huge pages and marked for them: a fresh
 // page bitmap then costs two faults instead of a thousand, which on this kind of machine took
-// longer than filling it.
+// longer than filling it. A block of half a huge page or more (an A5 page at 100 dpi takes 1.9 MB)
+// gets a whole one: at most twice its size, for a handful of kept blocks.
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kMappedFrom = kHugePage / 2;
 
 std::size_t mappedSize(std::size_t size) {
     return (size + kHugePage - 1) / kHugePage * kHugePage;
 }
 
 void* allocateZeroed(std::size_t size) {
-    if (size < kHugePage)
+    if (size < kMappedFrom)
         return std::calloc(size, 1);
     const std::size_t length = mappedSize(size);
     void* mapped =
@@ -42,7 +44,7 @@ void* allocateZeroed(std::size_t size) {
 }
 
 void release(void* data, std::size_t size) {
-    if (size < kHugePage)
+    if (size < kMappedFrom)
         std::free(data);
     else if (data)
         munmap(data, mappedSize(size));
