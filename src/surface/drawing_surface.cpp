@@ -59,11 +59,12 @@ void DrawString(int x, int y, const std::uint16_t* text, int length, const char*
                 int fontHeight, int bold, int italic, ColorRef fillColor, ColorRef strokeColor,
                 int renderMode, double angle, int vertical) {
     DibBitmap& bitmap = PageBitmap();
+    PageObject* page = GetCurrentPageObject();
     PreparedText prepared;
     if (!PrepareText(x, y, text, length, fontName, fontWidth, fontHeight, bold, italic, angle, vertical,
-                     bitmap.GetCharSet(), prepared))
+                     bitmap.GetCharSet(), page ? TextUse::Recording : TextUse::Painting, prepared))
         return;
-    if (PageObject* page = GetCurrentPageObject()) {
+    if (page) {
         RecordTextRun(page, prepared, fontWidth, fontHeight, bold, italic, fillColor);
         return;
     }

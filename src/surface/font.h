@@ -89,6 +89,10 @@ using SharedFont = std::shared_ptr<Font>;
 // font mapper, an unknown face is served by the closest installed one.
 FontPtr CreateFontIndirect(const LogFont& logFont);
 
+// Whether CreateFontIndirect finds an installed face for the description, without making the font:
+// recording text needs no more, and making it opens the font file.
+bool FontCanBeMade(const LogFont& logFont);
+
 // The same font as CreateFontIndirect makes, shared with the latest requests of this thread for
 // the same description: text is drawn a glyph at a time, nearly always in one of a few fonts, and
 // scaling a face costs more than drawing the glyph.

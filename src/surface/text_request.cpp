@@ -66,7 +66,7 @@ void ForgetMappedFaces() {
 
 bool PrepareText(int x, int y, const std::uint16_t* text, int length, const char* fontName, int fontWidth,
                  int fontHeight, int bold, int italic, double angle, int vertical, std::uint32_t charSet,
-                 PreparedText& out) {
+                 TextUse use, PreparedText& out) {
     // 1. A lone "fi" ligature becomes its two letters, which every face has.
     static const std::uint16_t fi[] = {u'f', u'i'};
     if (text && length == 1 && text[0] == kLigatureFi) {
@@ -128,14 +128,16 @@ bool PrepareText(int x, int y, const std::uint16_t* text, int length, const char
     logFont.orientation = escapement;
 
     // 8.
-    setFace(logFont, face);
-    SharedFont font = CreateSharedFont(logFont);
-    if (!font) {
-        setFace(logFont, GetFontNameMap().DefaultFace());
+    SharedFont font;
+    const auto madeWith = [&](const std::string& faceName) {
+        setFace(logFont, faceName);
+        if (use == TextUse::Recording)
+            return FontCanBeMade(logFont);
         font = CreateSharedFont(logFont);
-        if (!font)
-            return false;
-    }
+        return font != nullptr;
+    };
+    if (!madeWith(face) && !madeWith(GetFontNameMap().DefaultFace()))
+        return false;
 
     out.x = x;
     out.y = y;

@@ -14,14 +14,18 @@ struct PreparedText {
     int y = 0;
     std::vector<std::uint16_t> text; // the code units to draw
     LogFont logFont;                 // the description the font was made with (face included)
-    SharedFont font;
+    SharedFont font;                 // null when prepared for recording
 };
+
+// What the text is prepared for. Recording keeps the description only, so it needs to know that a
+// font can be made, not the font itself.
+enum class TextUse { Painting, Recording };
 
 // Null result (false) when there is nothing to draw: text or font name missing, length below 1,
 // or no font could be made with the mapped face nor with the default face.
 bool PrepareText(int x, int y, const std::uint16_t* text, int length, const char* fontName, int fontWidth,
                  int fontHeight, int bold, int italic, double angle, int vertical, std::uint32_t charSet,
-                 PreparedText& out);
+                 TextUse use, PreparedText& out);
 
 // Forgets the font-name mappings that text calls of this thread keep (each name is mapped once,
 // as mapping compares it with every installed family), so that a page maps its names afresh.

@@ -293,12 +293,39 @@ TEST(TextPreparation, FontWidthIsHalfTheAdvanceOnlyWhenItDiffersEnoughFromTheHei
     for (const Case& c : cases) {
         PreparedText prepared;
         ASSERT_TRUE(PrepareText(0, 0, units(u"H"), 1, "Liberation Sans", c.fontWidth, c.fontHeight, 1, 0x40,
-                                0, 0, 0x86, prepared));
+                                0, 0, 0x86, TextUse::Painting, prepared));
         EXPECT_EQ(prepared.logFont.width, c.logWidth) << c.fontWidth << "/" << c.fontHeight;
         EXPECT_EQ(prepared.logFont.height, c.fontHeight);
         EXPECT_EQ(prepared.logFont.weight, FW_BOLD);
         EXPECT_EQ(prepared.logFont.italic, 0x40);
         EXPECT_EQ(prepared.logFont.charSet, 0x86);
+    }
+}
+
+TEST(TextPreparation, RecordingKeepsTheDescriptionPaintingWouldUseWithoutMakingTheFont) {
+    test::IsolatedUser user;
+    struct Case {
+        const char* face;
+        int height;
+        double angle;
+        int vertical;
+    } cases[] = {{"Liberation Serif", 20, 0, 0},
+                 {"NoSuchFamilyAnywhere", 12, 90, 0},
+                 {"Arial", 30, 0, 1},
+                 {"Liberation Sans", 1 << 20, 0, 0}};
+    for (const Case& c : cases) {
+        PreparedText painted, recorded;
+        const bool paints = PrepareText(5, 40, units(u"\u4e2d"), 1, c.face, c.height, c.height, 0, 0, c.angle,
+                                        c.vertical, 0x86, TextUse::Painting, painted);
+        const bool records = PrepareText(5, 40, units(u"\u4e2d"), 1, c.face, c.height, c.height, 0, 0,
+                                         c.angle, c.vertical, 0x86, TextUse::Recording, recorded);
+        ASSERT_EQ(records, paints) << c.face;
+        EXPECT_FALSE(recorded.font) << c.face;
+        if (!paints)
+            continue;
+        EXPECT_TRUE(painted.font) << c.face;
+        EXPECT_EQ(recorded.logFont, painted.logFont) << c.face;
+        EXPECT_EQ(std::tie(recorded.x, recorded.y), std::tie(painted.x, painted.y)) << c.face;
     }
 }
 
