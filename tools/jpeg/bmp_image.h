@@ -1,7 +1,7 @@
-// Maps an uncompressed 24-bit BMP file and describes where its pixel rows lie for the encoder.
+// Reads an uncompressed 24-bit BMP file and describes where its pixel rows lie for the encoder.
 #pragma once
 
-#include "mapped_file.h"
+#include "file_buffer.h"
 
 #include <cstddef>
 #include <string>
@@ -18,16 +18,16 @@ struct BmpLayout {
     std::ptrdiff_t rowStep = 0;
 };
 
-// The mapped file and the layout of its rows.
+// The file's bytes and the layout of its rows.
 struct BmpImage : BmpLayout {
-    MappedFile file;
+    FileBuffer file;
 };
 
 // Checks the size bytes of a BMP file at data and describes its rows, each width * 3 bytes long
 // and wholly inside the bytes. On failure returns false and says why in error.
 bool describeBmp(const unsigned char* data, std::size_t size, BmpLayout& layout, std::string& error);
 
-// Maps the file and checks it. On failure returns false and says why in error.
+// Reads the file and checks it. On failure returns false and says why in error.
 bool loadBmp(const std::string& path, BmpImage& image, std::string& error);
 
 } // namespace quillon::jpeg
