@@ -29,12 +29,16 @@ extern "C" void onUnattendedStopSignal(int) {
         g_signalledRun->RequestStop();
 }
 
-// The font caches of the run, Cairo's and fontconfig's are released before the program ends, so
-// that a leak checker sees only what the conversion itself kept.
+// The font caches of the run, Cairo's and fontconfig's are released before the program ends when
+// a leak checker watches, so that it sees only what the conversion itself kept. Otherwise the
+// process's end gives their memory back at once; freeing them piece by piece took half a
+// millisecond of every run.
 void releaseFontCaches() {
+#if defined(__SANITIZE_ADDRESS__)
     ReleaseFontMatches();
     cairo_debug_reset_static_data();
     FcFini();
+#endif
 }
 
 bool nonEmpty(const char* name) {
