@@ -71,8 +71,7 @@ int ReadOutlineFile(DocumentHandle* handle, std::vector<BookmarkItem>& items) {
     return static_cast<int>(items.size() - before);
 }
 
-void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title,
-                       int first, int last) {
+std::string BookmarkPageEnd(DocumentHandle* handle, const std::string& title, int first, int last) {
     // Titles end up inside script strings that the tree script turns into markup: HTML-escaped first
     // (the outline reader did that for the items), then escaped for the string, all in ASCII.
     std::string text = "root0 = gFld(\"" + escapeScriptString(escapeHtmlAttribute(title)) + "\", \"\")\n";
@@ -99,7 +98,16 @@ void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, 
     }
     text += "</script><script>initializeDocument()</script></head>\n"
             "<body bgcolor=white  style=\"border-right: 2 solid #CCCCCC\">\n</body>\n</html>";
-    writeTextFile(pathInFolder(outputFolder, "pg_bmark.htm"), text, TextFileMode::Append);
+    return text;
+}
+
+void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title,
+                       int first, int last) {
+    WriteBookmarkPageEnd(outputFolder, BookmarkPageEnd(handle, title, first, last));
+}
+
+void WriteBookmarkPageEnd(const std::string& outputFolder, const std::string& end) {
+    writeTextFile(pathInFolder(outputFolder, "pg_bmark.htm"), end, TextFileMode::Append);
 }
 
 } // namespace quillon

@@ -19,11 +19,17 @@ struct BookmarkItem {
 // removes it. Returns the number of items; 0 when the document has no outline or the file cannot be read.
 int ReadOutlineFile(DocumentHandle* handle, std::vector<BookmarkItem>& items);
 
-// Appends to outputFolder/pg_bmark.htm (whose head, copied from the support files, loads the tree
-// script and ends inside an open script element) the script that builds the bookmark tree, and the
-// end of the page. title is the PDF file's base name (UTF-8) and names the root. Items link to page
-// files numbered from 1 at page first; an item whose page lies outside first..last links to 0.
+// The end of the bookmark page: the script that builds the bookmark tree, and the end of the page.
+// title is the PDF file's base name (UTF-8) and names the root. Items link to page files numbered
+// from 1 at page first; an item whose page lies outside first..last links to 0.
+std::string BookmarkPageEnd(DocumentHandle* handle, const std::string& title, int first, int last);
+
+// Appends BookmarkPageEnd to outputFolder/pg_bmark.htm, whose head, copied from the support files,
+// loads the tree script and ends inside an open script element.
 void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title,
                        int first, int last);
+
+// Appends an end made by BookmarkPageEnd.
+void WriteBookmarkPageEnd(const std::string& outputFolder, const std::string& end);
 
 } // namespace quillon

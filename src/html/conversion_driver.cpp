@@ -236,8 +236,6 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
             progress.ShowDriverMessage(OutputFolderMessage(outputFolder));
             return ConversionResult::OutputFailed;
         }
-        if (!onePage)
-            copyMatchingFiles(programDirectory(), {"pg_*.gif", "pg_*.htm"}, outputFolder);
     }
 
     int first = 1;
@@ -273,13 +271,26 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
         return ConversionResult::RangeRefused;
     }
 
-    if (htmlMode) {
+    // The site's own files are written once the first page is: its picture is then being encoded
+    // beside them, which for a short file is the last thing it waits for. The outline is read
+    // now, before drawing threads share the document. The one-page file takes the frame page's
+    // name, so in that mode they come first, and the frame page goes before the pages come.
+    const std::string bookmarkPageEnd = htmlMode ? BookmarkPageEnd(handle, title, first, last) : "";
+    bool siteFilesWritten = !htmlMode;
+    const auto writeSiteFiles = [&] {
+        if (siteFilesWritten)
+            return;
+        siteFilesWritten = true;
+        if (!onePage)
+            copyMatchingFiles(programDirectory(), {"pg_*.gif", "pg_*.htm"}, outputFolder);
         WriteFramesetIndex(outputFolder, title, first, last);
         AppendHomeLink(outputFolder);
-        WriteBookmarkPage(handle, outputFolder, title, first, last);
-    }
-    if (onePage)
+        WriteBookmarkPageEnd(outputFolder, bookmarkPageEnd);
+    };
+    if (onePage) {
+        writeSiteFiles();
         ::unlink(outputPath.c_str());
+    }
 
     PageWriting writing;
     writing.onePage = onePage;
@@ -315,6 +326,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
                 break;
             }
             const bool written = convertPage(first, drawn, outputPath, writing);
+            writeSiteFiles();
             const std::string pageFile = pageFileName(outputPath, position);
             if (!written) {
                 // The disk is full, the folder was taken away or the file's output is at its limit:
@@ -347,7 +359,8 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
             }
         }
     }
-    drawing.reset(); // the pages drawn ahead go, and with them the further openings of the document
+    drawing.reset();  // the pages drawn ahead go, and with them the further openings of the document
+    writeSiteFiles(); // when no page was written
     overlap.Finish();
     // Pictures refused by the limit are known only once their encoding is done. The limit's message
     // then explains every missing picture, and the file's output is incomplete.
