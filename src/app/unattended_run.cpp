@@ -3,6 +3,7 @@
 #include "platform/ini_file.h"
 #include "settings/settings.h"
 #include "surface/font.h"
+#include "surface/font_name_map.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -145,9 +146,12 @@ int RunUnattended(const ParsedCommandLine& parsed, bool hasArguments) {
         return kExitUsage;
     }
     const RunMode mode = RunModeOf(parsed.values, true);
-    // The font configuration is read while the site's files are written and the document is
-    // opened; the first page's text would otherwise wait for it.
-    std::optional<FontConfigurationAhead> fontConfiguration(std::in_place);
+    // Recording text needs the installed families only; when an earlier run kept them, nothing
+    // reads the font configuration unless text is painted. Otherwise it is read while the document
+    // is opened; the first page's text would wait for it.
+    std::optional<FontConfigurationAhead> fontConfiguration;
+    if (!InstalledFamiliesKnown())
+        fontConfiguration.emplace();
     UnattendedRun run(mode);
     g_signalledRun = &run;
     struct sigaction action {};
@@ -160,6 +164,10 @@ int RunUnattended(const ParsedCommandLine& parsed, bool hasArguments) {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     g_signalledRun = nullptr;
+    // A run that had to read the font configuration keeps the installed families for the next
+    // ones, also when no text of its own asked for them.
+    if (fontConfiguration)
+        InstalledFamilies();
     fontConfiguration.reset(); // its reading must be over before fontconfig is released
     releaseFontCaches();
     return exitCode;

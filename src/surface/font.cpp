@@ -2,6 +2,8 @@
 // description's cell height and width and turns it by the escapement.
 #include "surface/font.h"
 
+#include "surface/font_name_map.h"
+
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -231,12 +233,6 @@ class MatchCache {
             *entry->metrics};
     }
 
-    // Whether find would find a match, without opening the font file.
-    bool has(const char* face, int weight, int slant, const char* lang, bool bold, bool italic) {
-        std::lock_guard lock(m_lock);
-        return entryFor(face, weight, slant, lang, bold, italic) != nullptr;
-    }
-
     void clear() {
         std::lock_guard lock(m_lock);
         m_matches.clear();
@@ -395,11 +391,9 @@ struct MatchRequest {
 } // namespace
 
 bool FontCanBeMade(const LogFont& logFont) {
-    if (!withinSizeLimits(logFont))
-        return false;
-    const MatchRequest request(logFont);
-    return matchCache().has(request.face.c_str(), request.weight, request.slant, request.lang, request.bold,
-                            request.italic);
+    // fontconfig serves every face by the closest installed one, so a match fails only on a machine
+    // without fonts.
+    return withinSizeLimits(logFont) && !InstalledFamilies().empty();
 }
 
 FontPtr CreateFontIndirect(const LogFont& logFont) {

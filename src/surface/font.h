@@ -90,7 +90,8 @@ using SharedFont = std::shared_ptr<Font>;
 FontPtr CreateFontIndirect(const LogFont& logFont);
 
 // Whether CreateFontIndirect finds an installed face for the description, without making the font:
-// recording text needs no more, and making it opens the font file.
+// recording text needs no more, and making it opens the font file. Needs no font configuration
+// when an earlier run kept the installed families (InstalledFamilies).
 bool FontCanBeMade(const LogFont& logFont);
 
 // The same font as CreateFontIndirect makes, shared with the latest requests of this thread for

@@ -4,6 +4,7 @@
 
 #include "settings/settings.h"
 #include "surface/font.h"
+#include "surface/font_census.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -192,19 +193,46 @@ std::vector<std::string> enumerateFamilies() {
     return families;
 }
 
+// Listing the installed fonts takes long, so all drawing threads share one list, and runs share
+// it through the user's cache. Once it holds families it never changes again.
+class KnownFamilies {
+  public:
+    // The list, from the cache when that is still valid; with listFonts, from fontconfig otherwise.
+    const std::vector<std::string>& get(bool listFonts) {
+        std::lock_guard guard(m_lock);
+        // A machine without fonts is asked again next time.
+        if (m_families.empty()) {
+            if (auto cached = CachedFamilies(FamiliesCacheFile()))
+                m_families = std::move(*cached);
+        }
+        if (m_families.empty() && listFonts) {
+            m_families = enumerateFamilies();
+            if (!m_families.empty())
+                StoreFamilies(FamiliesCacheFile(), FcConfigGetCurrent(), m_families);
+        }
+        // An empty list may still be filled by another thread: callers get one that stays empty.
+        static const std::vector<std::string> none;
+        return m_families.empty() ? none : m_families;
+    }
+
+  private:
+    std::mutex m_lock;
+    std::vector<std::string> m_families;
+};
+
+KnownFamilies& knownFamilies() {
+    static KnownFamilies families;
+    return families;
+}
+
 } // namespace
 
-// Listing the installed fonts takes long, so all drawing threads share one list. Once it holds
-// families it never changes again and is read without the lock.
 const std::vector<std::string>& InstalledFamilies() {
-    static std::mutex lock;
-    static std::vector<std::string> families;
-    static const std::vector<std::string> none;
-    std::lock_guard guard(lock);
-    // A machine without fonts is asked again next time.
-    if (families.empty())
-        families = enumerateFamilies();
-    return families.empty() ? none : families;
+    return knownFamilies().get(true);
+}
+
+bool InstalledFamiliesKnown() {
+    return !knownFamilies().get(false).empty();
 }
 
 } // namespace quillon

@@ -34,8 +34,13 @@ TypeKind TypeOfFace(const std::string& name);
 // The map of the calling thread, made on first use.
 FontNameMap& GetFontNameMap();
 
-// The family names of every installed font, duplicates kept; filled once when fonts are found, for
-// every thread.
+// The family names of every installed font, duplicates kept, in fontconfig's order; filled once
+// when fonts are found, for every thread. Reads the font configuration unless an earlier run kept
+// the list and nothing it came from changed since (font_census.h).
 const std::vector<std::string>& InstalledFamilies();
+
+// True when InstalledFamilies has its list, or can take it from the kept one, without reading the
+// font configuration.
+bool InstalledFamiliesKnown();
 
 } // namespace quillon

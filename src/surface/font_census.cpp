@@ -1,0 +1,159 @@
+#include "surface/font_census.h"
+
+#include "platform/safe_files.h"
+#include "platform/user_dirs.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace quillon {
+
+namespace {
+
+constexpr const char* kFormat = "quillon font families 1";
+constexpr const char* kFamiliesStart = "families";
+
+// The variables that decide which configuration, font and cache folders fontconfig reads.
+constexpr const char* kEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+                                        "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME"};
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string("=") + value : std::string(" unset");
+}
+
+// What a path is now, as far as a change of it matters: "-" when there is nothing there.
+std::string pathState(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return "-";
+    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) +
+           ':' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+}
+
+struct StrListDeleter {
+    void operator()(FcStrList* list) const { FcStrListDone(list); }
+};
+
+void appendPaths(FcStrList* list, std::vector<std::string>& paths) {
+    const std::unique_ptr<FcStrList, StrListDeleter> owned(list);
+    if (!list)
+        return;
+    while (const FcChar8* path = FcStrListNext(list))
+        paths.emplace_back(reinterpret_cast<const char*>(path));
+}
+
+bool oneLine(const std::string& text) {
+    return text.find('\n') == std::string::npos;
+}
+
+std::string versionLine() {
+    return "fontconfig " + std::to_string(FcGetVersion());
+}
+
+// The file's lines; empty when it cannot be read.
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::FILE* file = openRegularFileForReading(path);
+    if (!file)
+        return lines;
+    std::string text;
+    char buffer[8192];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    std::fclose(file);
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+} // namespace
+
+std::string FamiliesCacheFile() {
+    return userCacheDirectory() + "/font-families";
+}
+
+std::optional<std::vector<std::string>> CachedFamilies(const std::string& cacheFile) {
+    const std::vector<std::string> lines = readLines(cacheFile);
+    if (lines.size() < 2 || lines[0] != kFormat || lines[1] != versionLine())
+        return std::nullopt;
+    std::size_t line = 2;
+    for (const char* name : kEnvironment) {
+        if (line >= lines.size() || lines[line] != std::string("env ") + name + environmentValue(name))
+            return std::nullopt;
+        ++line;
+    }
+    // "path STATE NAME": the state has no blanks, the name may have some.
+    for (; line < lines.size() && lines[line] != kFamiliesStart; ++line) {
+        const std::string& entry = lines[line];
+        const std::size_t blank = entry.find(' ', 5);
+        if (entry.compare(0, 5, "path ") != 0 || blank == std::string::npos ||
+            entry.compare(5, blank - 5, pathState(entry.substr(blank + 1))) != 0)
+            return std::nullopt;
+    }
+    if (line >= lines.size())
+        return std::nullopt; // cut short
+    return std::vector<std::string>(lines.begin() + std::ptrdiff_t(line) + 1, lines.end());
+}
+
+// Where a font or a configuration file may appear without any folder fontconfig read changing:
+// the folders and files of the usual configuration that did not exist when the list was made.
+std::vector<std::string> possiblePaths() {
+    const auto xdg = [](const char* variable, const char* fallback) {
+        const char* value = std::getenv(variable);
+        if (value && value[0] == '/')
+            return std::string(value);
+        const char* home = std::getenv("HOME");
+        return home ? std::string(home) + '/' + fallback : std::string();
+    };
+    std::vector<std::string> paths = {"/etc/fonts/local.conf", "/usr/share/fonts", "/usr/local/share/fonts"};
+    if (const std::string data = xdg("XDG_DATA_HOME", ".local/share"); !data.empty())
+        paths.push_back(data + "/fonts");
+    if (const std::string config = xdg("XDG_CONFIG_HOME", ".config"); !config.empty()) {
+        paths.push_back(config + "/fontconfig");
+        paths.push_back(config + "/fontconfig/fonts.conf");
+        paths.push_back(config + "/fontconfig/conf.d");
+    }
+    if (const char* home = std::getenv("HOME")) {
+        for (const char* name : {"/.fonts", "/.fonts.conf", "/.fonts.conf.d"})
+            paths.push_back(home + std::string(name));
+    }
+    return paths;
+}
+
+void StoreFamilies(const std::string& cacheFile, FcConfig* config, const std::vector<std::string>& families) {
+    std::vector<std::string> paths = possiblePaths();
+    appendPaths(FcConfigGetConfigFiles(config), paths);
+    appendPaths(FcConfigGetConfigDirs(config), paths);
+    appendPaths(FcConfigGetFontDirs(config), paths);
+    appendPaths(FcConfigGetCacheDirs(config), paths);
+    std::string text = std::string(kFormat) + '\n' + versionLine() + '\n';
+    for (const char* name : kEnvironment) {
+        const std::string value = environmentValue(name);
+        if (!oneLine(value))
+            return;
+        text += std::string("env ") + name + value + '\n';
+    }
+    for (const std::string& path : paths) {
+        if (!oneLine(path))
+            return;
+        text += "path " + pathState(path) + ' ' + path + '\n';
+    }
+    text += std::string(kFamiliesStart) + '\n';
+    for (const std::string& family : families) {
+        if (!oneLine(family))
+            return;
+        text += family + '\n';
+    }
+    const std::size_t slash = cacheFile.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        makeDirectories(cacheFile.substr(0, slash), 0700);
+    replaceFileWith(cacheFile, text);
+}
+
+} // namespace quillon
