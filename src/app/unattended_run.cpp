@@ -1,6 +1,7 @@
 #include "app/unattended_run.h"
 
 #include "platform/ini_file.h"
+#include "raster/engine_params.h"
 #include "settings/settings.h"
 #include "surface/font.h"
 #include "surface/font_name_map.h"
@@ -132,6 +133,8 @@ int RunUnattended(const ParsedCommandLine& parsed, bool hasArguments) {
         PrintUsage();
         return kExitUsage;
     }
+    // The engine's parameters are made while the profile is read and the job is set up.
+    const EngineConfigurationAhead engineConfiguration(kEngineConfigFile);
     std::optional<ConversionJob> job;
     {
         // The output mode and the options reach the profile in one replacement of the file.

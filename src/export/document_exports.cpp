@@ -40,7 +40,7 @@ DocumentHandle* PDF_Open(const char* fileName, const char* ownerPassword, const 
         handle->fileName = name.get();
         handle->zoom = zoom;
         quillon::SetCurrentPageObject(nullptr);
-        handle->engine = std::make_unique<quillon::EngineConfiguration>("config.lst");
+        handle->engine = std::make_unique<quillon::EngineConfiguration>(quillon::kEngineConfigFile);
         handle->ownerPassword = passwordOrNull(ownerPassword);
         handle->userPassword = passwordOrNull(userPassword);
         handle->document = std::make_unique<PDFDoc>(std::move(name), asOptional(handle->ownerPassword),

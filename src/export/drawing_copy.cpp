@@ -27,7 +27,7 @@ DocumentHandle* OpenDrawingCopy(const DocumentHandle* handle) {
         auto copy = std::make_unique<DocumentHandle>();
         std::strcpy(copy->version, kHandleVersion);
         copy->zoom = handle->zoom;
-        copy->engine = std::make_unique<EngineConfiguration>("config.lst");
+        copy->engine = std::make_unique<EngineConfiguration>(kEngineConfigFile);
         copy->ownerPassword = copyOf(handle->ownerPassword);
         copy->userPassword = copyOf(handle->userPassword);
         // The engine's file stream reads with pread: a copy of it reads the same open file with a

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 namespace quillon {
 
@@ -62,6 +63,25 @@ EngineConfiguration::~EngineConfiguration() {
 
 const EngineConfig& EngineConfiguration::current() {
     return *g_config;
+}
+
+EngineConfigurationAhead::EngineConfigurationAhead(std::string configFileName) {
+    try {
+        m_making = std::thread([this, name = std::move(configFileName)] {
+            try {
+                m_share = std::make_unique<EngineConfiguration>(name);
+            } catch (...) {
+                // Out of memory: the first document tries again and reports it.
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first document makes the configuration itself.
+    }
+}
+
+EngineConfigurationAhead::~EngineConfigurationAhead() {
+    if (m_making.joinable())
+        m_making.join();
 }
 
 } // namespace quillon

@@ -4,7 +4,14 @@
 
 #include "raster/engine_config.h"
 
+#include <memory>
+#include <string>
+#include <thread>
+
 namespace quillon {
+
+// The engine configuration file every opening of a document reads (see EngineConfig::load).
+inline constexpr const char* kEngineConfigFile = "config.lst";
 
 // A share in the process-wide engine configuration. The first share reads the configuration
 // file and creates the engine's global parameters; the last one to go deletes them. Every open
@@ -19,6 +26,21 @@ class EngineConfiguration {
 
     // The tables of the configuration in force; valid while any share is alive.
     static const EngineConfig& current();
+};
+
+// Takes a share on a thread of its own while the caller goes on: making the engine's global
+// parameters takes some 3 ms, which the opening of the first document would otherwise wait for
+// (it waits only for what is left). The destructor waits for the thread and gives the share up.
+class EngineConfigurationAhead {
+  public:
+    explicit EngineConfigurationAhead(std::string configFileName);
+    ~EngineConfigurationAhead();
+    EngineConfigurationAhead(const EngineConfigurationAhead&) = delete;
+    EngineConfigurationAhead& operator=(const EngineConfigurationAhead&) = delete;
+
+  private:
+    std::unique_ptr<EngineConfiguration> m_share;
+    std::thread m_making;
 };
 
 } // namespace quillon
