@@ -271,10 +271,11 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
         return ConversionResult::RangeRefused;
     }
 
-    // The site's own files are written once the first page is: its picture is then being encoded
-    // beside them, which for a short file is the last thing it waits for. The outline is read
-    // now, before drawing threads share the document. The one-page file takes the frame page's
-    // name, so in that mode they come first, and the frame page goes before the pages come.
+    // The site's own files are written while this thread would wait anyway: while a drawing thread
+    // draws the first page, or else once the first page is written, while its picture is being
+    // encoded (for a short file the last thing it waits for). The outline is read now, before
+    // drawing threads share the document. The one-page file takes the frame page's name, so in
+    // that mode they come first, and the frame page goes before the pages come.
     const std::string bookmarkPageEnd = htmlMode ? BookmarkPageEnd(handle, title, first, last) : "";
     bool siteFilesWritten = !htmlMode;
     const auto writeSiteFiles = [&] {
@@ -306,6 +307,8 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
                            : options.enableLinks ? DrawnForm::PageObjectsWithLinks
                                                  : DrawnForm::PageObjects;
     auto drawing = std::make_unique<PageDrawing>(handle, form, first, last, drawingThreads(options));
+    if (drawing->DrawsAhead())
+        writeSiteFiles();
     for (int p = first; p <= last; ++p) {
         progress.WaitWhilePaused();
         if (progress.ConversionStopped()) {

@@ -54,6 +54,9 @@ class PageDrawing {
     // is thrown here.
     DrawnPage Take(int page);
 
+    // True when drawing threads draw the pages; the taking thread then waits for the first one.
+    bool DrawsAhead() const { return m_ahead != nullptr; }
+
   private:
     struct Ahead;
     DocumentHandle* m_handle;
