@@ -2,6 +2,7 @@
 
 #include "export/page_limit.h"
 #include "html/bookmark_page.h"
+#include "html/kept_pictures.h"
 #include "html/page_conversion.h"
 #include "html/page_drawing.h"
 #include "html/page_picture.h"
@@ -295,6 +296,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
 
     PageWriting writing;
     writing.onePage = onePage;
+    ForgetDrawnPictures(); // drawings repeat within a file
 
     ConversionResult result = ConversionResult::Converted;
     int pagesWritten = 0;

@@ -1,6 +1,6 @@
 #include "html/page_picture.h"
 
-#include "html/blank_picture.h"
+#include "html/kept_pictures.h"
 #include "html/page_background.h"
 #include "platform/path_split.h"
 #include "platform/process_runner.h"
@@ -64,7 +64,7 @@ void EncodePicture(std::unique_ptr<DibBitmap> bitmap, const PictureFiles& files,
 struct PendingPicture {
     std::thread work;
     std::string picture;
-    std::optional<BlankPictureKey> blankKey; // set when the picture is a blank one worth keeping
+    std::optional<PictureKey> keptAs; // set when the picture is one worth keeping
 };
 
 // Pictures handed over and not yet known to be written, the oldest first. Two may be in flight:
@@ -86,8 +86,8 @@ PictureEncoding& encoding() {
 void finishOldestPicture() {
     PendingPicture& oldest = encoding().pending.front();
     oldest.work.join();
-    if (oldest.blankKey)
-        KeepBlankPicture(*oldest.blankKey, oldest.picture);
+    if (oldest.keptAs)
+        KeepPicture(*oldest.keptAs, oldest.picture);
     encoding().pending.pop_front();
 }
 
@@ -97,10 +97,10 @@ void finishPicturesBeyond(std::size_t count) {
         finishOldestPicture();
 }
 
-bool blankPictureInFlight() {
+bool pictureInFlight(const PictureKey& key) {
     const auto& pending = encoding().pending;
     return std::any_of(pending.begin(), pending.end(),
-                       [](const PendingPicture& p) { return p.blankKey.has_value(); });
+                       [&](const PendingPicture& p) { return p.keptAs && *p.keptAs == key; });
 }
 
 } // namespace
@@ -110,14 +110,16 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
     const int quality = settings::read(settings::JpgQuality);
     const bool grayscale = settings::read(settings::Grayscale);
     std::vector<std::string> encoder = EncoderCommandLine(files, quality, grayscale);
-    const bool blank = !DrawsIntoPicture(page);
-    const BlankPictureKey key{page.width, page.height, background, quality, grayscale, encoder.front()};
-    if (blank) {
-        // A blank picture still being encoded may be the one this page can have again; any other
-        // goes on while the kept one is copied.
-        if (blankPictureInFlight())
+    std::optional<std::string> drawing = PictureDrawing(page);
+    std::optional<PictureKey> key;
+    if (drawing) {
+        key = PictureKey{page.width, page.height,     background,         quality,
+                         grayscale,  encoder.front(), std::move(*drawing)};
+        // The same picture still being encoded is the one this page can have again; any other goes
+        // on while the kept one is copied.
+        if (pictureInFlight(*key))
             finishPicturesBeyond(0);
-        if (WriteKeptBlankPicture(key, files.picture))
+        if (WriteKeptPicture(*key, files.picture))
             return;
     }
     auto bitmap = std::make_unique<DibBitmap>();
@@ -130,11 +132,10 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
         bitmap.reset();
     }
     finishPicturesBeyond(kPicturesInFlight - 1);
-    const std::optional<BlankPictureKey> keep = blank ? std::optional(key) : std::nullopt;
     if (!encoding().overlapped) {
         EncodePicture(std::move(bitmap), files, encoder);
-        if (keep)
-            KeepBlankPicture(*keep, files.picture);
+        if (key)
+            KeepPicture(*key, files.picture);
         return;
     }
     // Saving the bitmap cost the converting thread as much as drawing it: it goes with the encoder.
@@ -145,7 +146,7 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
             std::remove(files.bitmap.c_str()); // out of memory: no picture, as when the bitmap cannot be made
         }
     });
-    encoding().pending.push_back(PendingPicture{std::move(work), files.picture, keep});
+    encoding().pending.push_back(PendingPicture{std::move(work), files.picture, std::move(key)});
 }
 
 OverlappedPictureEncoding::OverlappedPictureEncoding() {
