@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <list>
 #include <mutex>
 #include <type_traits>
@@ -185,10 +183,10 @@ bool WriteKeptPicture(const PictureKey& key, const std::string& path) {
 }
 
 void KeepPicture(const PictureKey& key, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof())
+    std::optional<std::string> read = readRegularFile(path);
+    if (!read)
         return;
+    std::string& jpeg = *read;
     // A JPEG ends with its end-of-image marker; anything else is not a picture to hand out again.
     if (jpeg.size() < 4 || jpeg.compare(jpeg.size() - 2, 2, "\xFF\xD9") != 0)
         return;

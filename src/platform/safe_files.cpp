@@ -198,4 +198,18 @@ std::FILE* openRegularFileForReading(const std::string& path) {
     return file;
 }
 
+std::optional<std::string> readRegularFile(const std::string& path) {
+    std::FILE* file = openRegularFileForReading(path);
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? std::nullopt : std::optional(std::move(bytes));
+}
+
 } // namespace quillon

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,5 +53,9 @@ bool fileHolds(const std::string& path, std::string_view bytes);
 // Opens path for reading only when it is a regular file, without waiting: a FIFO or a device
 // under a name we read must not hang the program or feed it endless bytes. Null otherwise.
 std::FILE* openRegularFileForReading(const std::string& path);
+
+// The bytes of the regular file at path, opened as openRegularFileForReading does; nullopt when it
+// cannot be opened or read whole.
+std::optional<std::string> readRegularFile(const std::string& path);
 
 } // namespace quillon

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -57,18 +56,12 @@ std::string versionLine() {
 // The file's lines; empty when it cannot be read.
 std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::FILE* file = openRegularFileForReading(path);
-    if (!file)
+    const std::optional<std::string> text = readRegularFile(path);
+    if (!text)
         return lines;
-    std::string text;
-    char buffer[8192];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    std::fclose(file);
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
+    for (std::size_t end; (end = text->find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text->substr(start, end - start));
     return lines;
 }
 
