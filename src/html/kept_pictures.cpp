@@ -13,9 +13,9 @@ namespace quillon {
 
 namespace {
 
-// A drawing of more bytes than this (an image of about a megabyte) is not compared or kept: such
-// pages rarely repeat, and copying their pixels would cost more than it could save.
-constexpr std::size_t kLargestKeptDrawing = std::size_t(1) << 20;
+// A drawing of more bytes than this (an image of a quarter megabyte) is not compared or kept:
+// such pages rarely repeat, and copying their pixels into fresh memory cost a millisecond a page.
+constexpr std::size_t kLargestKeptDrawing = std::size_t(256) << 10;
 
 // Drawings that repeat from page to page (a running rule, a slide's background) alternate with
 // few others.
@@ -182,7 +182,7 @@ bool WriteKeptPicture(const PictureKey& key, const std::string& path) {
     return false;
 }
 
-void KeepPicture(const PictureKey& key, const std::string& path) {
+void KeepPicture(PictureKey key, const std::string& path) {
     std::optional<std::string> read = readRegularFile(path);
     if (!read)
         return;
@@ -193,11 +193,11 @@ void KeepPicture(const PictureKey& key, const std::string& path) {
     KeptPictures& store = kept();
     std::lock_guard lock(store.lock);
     if (key.drawing.empty()) {
-        store.blank = KeptPicture{key, std::move(jpeg)};
+        store.blank = KeptPicture{std::move(key), std::move(jpeg)};
         return;
     }
     std::erase_if(store.drawn, [&](const KeptPicture& picture) { return picture.key == key; });
-    store.drawn.push_front(KeptPicture{key, std::move(jpeg)});
+    store.drawn.push_front(KeptPicture{std::move(key), std::move(jpeg)});
     if (store.drawn.size() > kKeptDrawnPictures)
         store.drawn.pop_back();
 }

@@ -29,7 +29,7 @@ struct PictureKey {
 
 // What the elements of the page draw into its picture, in drawing order, as bytes that are equal
 // exactly when the drawings are; empty when nothing is drawn. nullopt when they take too many bytes
-// to be worth keeping (large images): such pictures are always encoded.
+// to be worth keeping (images above a quarter megabyte): such pictures are always encoded.
 std::optional<std::string> PictureDrawing(const PageObject& page);
 
 // Writes the kept JPEG for key as path; false when none is kept for key or the file cannot be
@@ -37,7 +37,7 @@ std::optional<std::string> PictureDrawing(const PageObject& page);
 bool WriteKeptPicture(const PictureKey& key, const std::string& path);
 
 // Keeps the JPEG file at path as the picture for key, when it was written.
-void KeepPicture(const PictureKey& key, const std::string& path);
+void KeepPicture(PictureKey key, const std::string& path);
 
 // Forgets the kept pictures of pages that drew: they serve the pages of one file. The blank
 // picture stays.

@@ -87,7 +87,7 @@ void finishOldestPicture() {
     PendingPicture& oldest = encoding().pending.front();
     oldest.work.join();
     if (oldest.keptAs)
-        KeepPicture(*oldest.keptAs, oldest.picture);
+        KeepPicture(std::move(*oldest.keptAs), oldest.picture);
     encoding().pending.pop_front();
 }
 
@@ -135,7 +135,7 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
     if (!encoding().overlapped) {
         EncodePicture(std::move(bitmap), files, encoder);
         if (key)
-            KeepPicture(*key, files.picture);
+            KeepPicture(std::move(*key), files.picture);
         return;
     }
     // Saving the bitmap cost the converting thread as much as drawing it: it goes with the encoder.
