@@ -113,8 +113,13 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
     std::optional<std::string> drawing = PictureDrawing(page);
     std::optional<PictureKey> key;
     if (drawing) {
-        key = PictureKey{page.width, page.height,     background,         quality,
-                         grayscale,  encoder.front(), std::move(*drawing)};
+        key = PictureKey{.width = page.width,
+                         .height = page.height,
+                         .background = background,
+                         .quality = quality,
+                         .grayscale = grayscale,
+                         .encoder = encoder.front(),
+                         .drawing = std::move(*drawing)};
         // The same picture still being encoded is the one this page can have again; any other goes
         // on while the kept one is copied.
         if (pictureInFlight(*key))

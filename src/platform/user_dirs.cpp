@@ -7,9 +7,7 @@
 
 namespace quillon {
 
-namespace {
-
-std::string xdgDirectory(const char* variable, const char* fallbackUnderHome) {
+std::string xdgBaseDirectory(const char* variable, const char* fallbackUnderHome) {
     // The XDG rules ignore relative values: they would depend on the current folder.
     if (const char* value = std::getenv(variable); value && value[0] == '/')
         return value;
@@ -17,14 +15,12 @@ std::string xdgDirectory(const char* variable, const char* fallbackUnderHome) {
     return std::string(home && *home ? home : ".") + "/" + fallbackUnderHome;
 }
 
-} // namespace
-
 std::string userConfigDirectory() {
-    return xdgDirectory("XDG_CONFIG_HOME", ".config") + "/quillon";
+    return xdgBaseDirectory("XDG_CONFIG_HOME", ".config") + "/quillon";
 }
 
 std::string userCacheDirectory() {
-    return xdgDirectory("XDG_CACHE_HOME", ".cache") + "/quillon";
+    return xdgBaseDirectory("XDG_CACHE_HOME", ".cache") + "/quillon";
 }
 
 std::string userRuntimeDirectory() {

@@ -5,6 +5,10 @@
 
 namespace quillon {
 
+// An XDG base folder: the variable's value when it is an absolute path, else the fallback below
+// the home folder (below "." without a home). No trailing '/'.
+std::string xdgBaseDirectory(const char* variable, const char* fallbackUnderHome);
+
 // $XDG_CONFIG_HOME/quillon (default ~/.config/quillon), no trailing '/'. Not created here.
 std::string userConfigDirectory();
 

@@ -219,18 +219,29 @@ class MatchCache {
     // fontconfig finds none.
     std::optional<MatchedFont> find(const char* face, int weight, int slant, const char* lang, bool bold,
                                     bool italic) {
+        WaitForFontConfiguration();
+        std::string key = face;
+        // bold and italic follow from weight and slant: they need no place in the key.
+        key += '\0' + std::to_string(weight) + '\0' + std::to_string(slant) + '\0' + (lang ? lang : "");
         std::lock_guard lock(m_lock);
-        Entry* entry = entryFor(face, weight, slant, lang, bold, italic);
-        if (!entry)
-            return std::nullopt;
+        auto known = m_matches.find(key);
+        if (known == m_matches.end()) {
+            if (m_matches.size() >= kMaxEntries)
+                m_matches.clear();
+            Entry matched;
+            if (!makeMatch(face, weight, slant, lang, bold, italic, matched))
+                return std::nullopt;
+            known = m_matches.emplace(std::move(key), std::move(matched)).first;
+        }
+        Entry& entry = known->second;
         // The metrics open the font file, which for a large face (a CJK collection takes some
-        // 5 ms) is most of the cost of the font: read once the font is made, not when it is matched.
-        if (!entry->metrics)
-            entry->metrics = readMetrics(entry->probe.get(), monochromeOptions().get());
+        // 5 ms) is most of the cost of the font: read once a font is made, not when it is matched.
+        if (!entry.metrics)
+            entry.metrics = readMetrics(entry.probe.get(), monochromeOptions().get());
         return MatchedFont{
-            share(entry->request.get()), share(entry->match.get()),
-            std::unique_ptr<cairo_font_face_t, FaceDeleter>(cairo_font_face_reference(entry->face.get())),
-            *entry->metrics};
+            share(entry.request.get()), share(entry.match.get()),
+            std::unique_ptr<cairo_font_face_t, FaceDeleter>(cairo_font_face_reference(entry.face.get())),
+            *entry.metrics};
     }
 
     void clear() {
@@ -246,25 +257,6 @@ class MatchCache {
         std::unique_ptr<cairo_font_face_t, FaceDeleter> probe; // neither emboldened nor slanted
         std::optional<FaceMetrics> metrics;
     };
-
-    // The cache's entry for the request, matched now if it is new; null when fontconfig finds none.
-    // Called with m_lock held.
-    Entry* entryFor(const char* face, int weight, int slant, const char* lang, bool bold, bool italic) {
-        WaitForFontConfiguration();
-        std::string key = face;
-        // bold and italic follow from weight and slant: they need no place in the key.
-        key += '\0' + std::to_string(weight) + '\0' + std::to_string(slant) + '\0' + (lang ? lang : "");
-        auto known = m_matches.find(key);
-        if (known == m_matches.end()) {
-            if (m_matches.size() >= kMaxEntries)
-                m_matches.clear();
-            Entry matched;
-            if (!makeMatch(face, weight, slant, lang, bold, italic, matched))
-                return nullptr;
-            known = m_matches.emplace(std::move(key), std::move(matched)).first;
-        }
-        return &known->second;
-    }
 
     static constexpr std::size_t kMaxEntries = 1024;
 
@@ -372,22 +364,6 @@ bool withinSizeLimits(const LogFont& logFont) {
            std::abs(std::int64_t(logFont.width)) <= kMaxBitmapSide;
 }
 
-// What a description asks of the match cache.
-struct MatchRequest {
-    explicit MatchRequest(const LogFont& logFont)
-        : face(logFont.faceName, strnlen(logFont.faceName, LF_FACESIZE - 1)),
-          weight(logFont.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR),
-          slant(logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN), lang(languageOf(logFont.charSet)),
-          bold(logFont.weight >= 600), italic(logFont.italic != 0) {
-        if (!face.empty() && face[0] == '@')
-            face.erase(0, 1); // the vertical variant is the same font with some glyphs turned
-    }
-    std::string face;
-    int weight, slant;
-    const char* lang;
-    bool bold, italic;
-};
-
 } // namespace
 
 bool FontCanBeMade(const LogFont& logFont) {
@@ -404,10 +380,14 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
         return nullptr;
     font->m_logFont = logFont;
     font->m_logFont.faceName[LF_FACESIZE - 1] = '\0';
+    const char* face = font->m_logFont.faceName;
+    if (face[0] == '@')
+        ++face; // the vertical variant is the same font with some glyphs turned
 
-    const MatchRequest request(logFont);
-    std::optional<MatchedFont> matched = matchCache().find(
-        request.face.c_str(), request.weight, request.slant, request.lang, request.bold, request.italic);
+    std::optional<MatchedFont> matched =
+        matchCache().find(face, logFont.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
+                          logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, languageOf(logFont.charSet),
+                          logFont.weight >= 600, logFont.italic != 0);
     if (!matched)
         return nullptr;
     const FaceMetrics& metrics = matched->metrics;

@@ -65,6 +65,20 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
+// Where a font or a configuration file may appear without any folder fontconfig read changing:
+// the folders and files of the usual configuration that did not exist when the list was made.
+std::vector<std::string> possiblePaths() {
+    std::vector<std::string> paths = {"/etc/fonts/local.conf", "/usr/share/fonts", "/usr/local/share/fonts",
+                                      xdgBaseDirectory("XDG_DATA_HOME", ".local/share") + "/fonts"};
+    const std::string config = xdgBaseDirectory("XDG_CONFIG_HOME", ".config") + "/fontconfig";
+    for (const char* name : {"", "/fonts.conf", "/conf.d"})
+        paths.push_back(config + name);
+    const char* home = std::getenv("HOME");
+    for (const char* name : {"/.fonts", "/.fonts.conf", "/.fonts.conf.d"})
+        paths.push_back(std::string(home && *home ? home : ".") + name);
+    return paths;
+}
+
 } // namespace
 
 std::string FamiliesCacheFile() {
@@ -92,31 +106,6 @@ std::optional<std::vector<std::string>> CachedFamilies(const std::string& cacheF
     if (line >= lines.size())
         return std::nullopt; // cut short
     return std::vector<std::string>(lines.begin() + std::ptrdiff_t(line) + 1, lines.end());
-}
-
-// Where a font or a configuration file may appear without any folder fontconfig read changing:
-// the folders and files of the usual configuration that did not exist when the list was made.
-std::vector<std::string> possiblePaths() {
-    const auto xdg = [](const char* variable, const char* fallback) {
-        const char* value = std::getenv(variable);
-        if (value && value[0] == '/')
-            return std::string(value);
-        const char* home = std::getenv("HOME");
-        return home ? std::string(home) + '/' + fallback : std::string();
-    };
-    std::vector<std::string> paths = {"/etc/fonts/local.conf", "/usr/share/fonts", "/usr/local/share/fonts"};
-    if (const std::string data = xdg("XDG_DATA_HOME", ".local/share"); !data.empty())
-        paths.push_back(data + "/fonts");
-    if (const std::string config = xdg("XDG_CONFIG_HOME", ".config"); !config.empty()) {
-        paths.push_back(config + "/fontconfig");
-        paths.push_back(config + "/fontconfig/fonts.conf");
-        paths.push_back(config + "/fontconfig/conf.d");
-    }
-    if (const char* home = std::getenv("HOME")) {
-        for (const char* name : {"/.fonts", "/.fonts.conf", "/.fonts.conf.d"})
-            paths.push_back(home + std::string(name));
-    }
-    return paths;
 }
 
 void StoreFamilies(const std::string& cacheFile, FcConfig* config, const std::vector<std::string>& families) {
