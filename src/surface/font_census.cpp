@@ -82,10 +82,14 @@ std::vector<std::string> possiblePaths() {
 } // namespace
 
 std::string FamiliesCacheFile() {
-    return userCacheDirectory() + "/font-families";
+    const std::string folder = userCacheDirectory();
+    // Without a home the folder would be relative: nothing is kept in the current folder.
+    return folder.starts_with('/') ? folder + "/font-families" : std::string();
 }
 
 std::optional<std::vector<std::string>> CachedFamilies(const std::string& cacheFile) {
+    if (cacheFile.empty())
+        return std::nullopt;
     const std::vector<std::string> lines = readLines(cacheFile);
     if (lines.size() < 2 || lines[0] != kFormat || lines[1] != versionLine())
         return std::nullopt;
@@ -109,6 +113,8 @@ std::optional<std::vector<std::string>> CachedFamilies(const std::string& cacheF
 }
 
 void StoreFamilies(const std::string& cacheFile, FcConfig* config, const std::vector<std::string>& families) {
+    if (cacheFile.empty())
+        return;
     std::vector<std::string> paths = possiblePaths();
     appendPaths(FcConfigGetConfigFiles(config), paths);
     appendPaths(FcConfigGetConfigDirs(config), paths);

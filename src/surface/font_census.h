@@ -16,14 +16,16 @@
 namespace quillon {
 
 // The families kept by StoreFamilies, when nothing they were listed from changed since; nullopt
-// otherwise. Reads no font configuration. cacheFile: see FamiliesCacheFile.
+// otherwise, and for an empty cacheFile. Reads no font configuration. cacheFile: see
+// FamiliesCacheFile.
 std::optional<std::vector<std::string>> CachedFamilies(const std::string& cacheFile);
 
 // Keeps families, as listed from config, for CachedFamilies. Nothing is kept when a name of the
 // configuration cannot be written down (a line break in a path).
 void StoreFamilies(const std::string& cacheFile, FcConfig* config, const std::vector<std::string>& families);
 
-// Where the user's kept families are.
+// Where the user's kept families are; empty (nothing is kept) when the user's cache folder is not
+// an absolute path.
 std::string FamiliesCacheFile();
 
 } // namespace quillon
