@@ -1,5 +1,7 @@
 #include "surface/pixel_store.h"
 
+#include "platform/huge_pages.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,41 +15,21 @@ namespace quillon {
 
 namespace {
 
-// Page-sized blocks are mapped on their own, aligned to huge pages and marked for them: a fresh
-// page bitmap then costs two faults instead of a thousand, which on this kind of machine took
-// longer than filling it. A block of half a huge page or more (an A5 page at 100 dpi takes 1.9 MB)
-// gets a whole one: at most twice its size, for a handful of kept blocks.
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kMappedFrom = kHugePage / 2;
-
-std::size_t mappedSize(std::size_t size) {
-    return (size + kHugePage - 1) / kHugePage * kHugePage;
-}
+// Page-sized blocks are mapped on their own huge pages: a fresh page bitmap then costs two faults
+// instead of a thousand, which on this kind of machine took longer than filling it. A block of half
+// a huge page or more (an A5 page at 100 dpi takes 1.9 MB) gets a whole one: at most twice its
+// size, for a handful of kept blocks.
+constexpr std::size_t kMappedFrom = kHugePageSize / 2;
 
 void* allocateZeroed(std::size_t size) {
-    if (size < kMappedFrom)
-        return std::calloc(size, 1);
-    const std::size_t length = mappedSize(size);
-    void* mapped =
-        mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    auto* start = static_cast<std::uint8_t*>(mapped);
-    auto* aligned = reinterpret_cast<std::uint8_t*>(
-        (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage);
-    if (aligned > start)
-        munmap(start, std::size_t(aligned - start));
-    if (std::uint8_t* end = aligned + length; end < start + length + kHugePage)
-        munmap(end, std::size_t(start + length + kHugePage - end));
-    madvise(aligned, length, MADV_HUGEPAGE);
-    return aligned;
+    return size < kMappedFrom ? std::calloc(size, 1) : MapHugePages(size);
 }
 
 void release(void* data, std::size_t size) {
     if (size < kMappedFrom)
         std::free(data);
     else if (data)
-        munmap(data, mappedSize(size));
+        munmap(data, HugePageLength(size));
 }
 
 struct PixelMemory {

@@ -1,41 +1,16 @@
 #include "file_buffer.h"
 
+#include "platform/huge_pages.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 namespace quillon::jpeg {
-
-namespace {
-
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-
-// Zeroed memory of at least size bytes, aligned to and marked for huge pages; sets reserved to the
-// length mapped at the result. Null when memory runs out.
-unsigned char* reserveBuffer(std::size_t size, std::size_t& reserved) {
-    const std::size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* mapped =
-        ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    auto* start = static_cast<unsigned char*>(mapped);
-    auto* aligned = reinterpret_cast<unsigned char*>(
-        (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage);
-    if (aligned > start)
-        ::munmap(start, std::size_t(aligned - start));
-    if (unsigned char* end = aligned + length; end < start + length + kHugePage)
-        ::munmap(end, std::size_t(start + length + kHugePage - end));
-    ::madvise(aligned, length, MADV_HUGEPAGE);
-    reserved = length;
-    return aligned;
-}
-
-} // namespace
 
 FileBuffer::~FileBuffer() {
     if (m_data)
@@ -57,7 +32,8 @@ bool FileBuffer::open(const std::string& path, std::string& error) {
         ok = false;
     } else if (info.st_size > 0) {
         const auto size = static_cast<std::size_t>(info.st_size);
-        m_data = reserveBuffer(size, m_reserved);
+        m_data = static_cast<unsigned char*>(MapHugePages(size));
+        m_reserved = HugePageLength(size);
         if (!m_data) {
             error = std::strerror(errno);
             ok = false;
