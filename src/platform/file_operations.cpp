@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace quillon {
 
@@ -89,11 +87,8 @@ std::string reserveTrashName(const std::string& infoFolder, const std::string& b
 
 // True when target already holds the bytes of the (small) support file source.
 bool holdsBytesOf(const std::string& source, const std::string& target) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return fileHolds(target, bytes);
+    const std::optional<std::string> bytes = readRegularFile(source);
+    return bytes && fileHolds(target, *bytes);
 }
 
 } // namespace
