@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -105,6 +106,31 @@ class Tokens {
     std::size_t m_at;
 };
 
+// Where the first line break (LF or CR) lies among the first `length` bytes at p, or length when
+// there is none. Whole files are searched before every opening, so eight bytes are tested at once:
+// a byte equal to the one sought becomes zero, and the lowest zero byte of a word is found exactly.
+std::size_t lineBreakWithin(const char* p, std::size_t length) {
+    static_assert(std::endian::native == std::endian::little, "the lowest byte of a word comes first");
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = kOnes * 0x80;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= length; at += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, p + at, sizeof word);
+        const std::uint64_t lineFeeds = word ^ (kOnes * '\n');
+        const std::uint64_t carriageReturns = word ^ (kOnes * '\r');
+        const std::uint64_t zeroBytes =
+            (((lineFeeds - kOnes) & ~lineFeeds) | ((carriageReturns - kOnes) & ~carriageReturns)) & kHighBits;
+        if (zeroBytes != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(zeroBytes)) / 8;
+    }
+    for (; at < length; ++at) {
+        if (p[at] == '\n' || p[at] == '\r')
+            return at;
+    }
+    return length;
+}
+
 // Lines as the engine's streams read them: at most 255 bytes, ending at LF, CR or CR LF (taken
 // with the line); a longer line goes on as the next one. Reading begins at the "%PDF-" header,
 // where the engine's stream begins when the header is found in the first kilobyte.
@@ -125,19 +151,15 @@ class LineReader {
     bool next(char (&buffer)[kBufferSize]) {
         if (m_at >= m_bytes.size())
             return false;
-        std::size_t length = 0;
-        while (length < kBufferSize - 1 && m_at < m_bytes.size()) {
-            const char c = m_bytes[m_at++];
-            if (c == '\n')
-                break;
-            if (c == '\r') {
-                if (m_at < m_bytes.size() && m_bytes[m_at] == '\n')
-                    ++m_at;
-                break;
-            }
-            buffer[length++] = c;
-        }
+        const std::size_t window = std::min(kBufferSize - 1, m_bytes.size() - m_at);
+        const std::size_t length = lineBreakWithin(m_bytes.data() + m_at, window);
+        std::memcpy(buffer, m_bytes.data() + m_at, length);
         buffer[length] = '\0';
+        m_at += length;
+        if (length < window) { // the line ended at a line break, which is taken with it
+            const bool crlf = m_bytes[m_at] == '\r' && m_at + 1 < m_bytes.size() && m_bytes[m_at + 1] == '\n';
+            m_at += crlf ? 2 : 1;
+        }
         return true;
     }
 
@@ -173,6 +195,10 @@ class HeaderScan {
             char* endobj = std::strstr(m_p, "endobj");
             if (!endobj && !m_anotherRound) {
                 m_inLine = false;
+                continue;
+            }
+            if (!endobj && !isDigit(*m_p)) {
+                m_inLine = false; // no header here, and no "endobj" to look behind
                 continue;
             }
             m_anotherRound = endobj != nullptr;
@@ -297,6 +323,8 @@ class Claims {
         for (std::size_t at = m_bytes.find('/'); at != std::string_view::npos;
              at = m_bytes.find('/', at + 1)) {
             std::size_t end = at + 1;
+            if (end == m_bytes.size() || (m_bytes[end] != 'S' && m_bytes[end] != 'I' && m_bytes[end] != '#'))
+                continue; // neither name can begin here; most names are passed over by this
             const std::string name = nameAt(end);
             if (name == "Size") {
                 Tokens tokens(m_bytes, end);
@@ -346,7 +374,8 @@ class Claims {
 class MappedFile {
   public:
     MappedFile(int fd, std::size_t size) : m_size(size) {
-        void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        // Every byte is read, so the pages are mapped at once rather than fault by fault.
+        void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         m_data = data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
     }
     ~MappedFile() {

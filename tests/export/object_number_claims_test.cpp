@@ -46,6 +46,18 @@ TEST(ObjectNumberClaims, FindsWhatTheEngineSizesItsTableFor) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(LargestClaimedObjectNumber(c.bytes), c.largest) << c.what;
+
+    // Line breaks are looked for several bytes at a time: every place of a break within those
+    // bytes counts, and bytes next to a break's value are no break.
+    for (std::size_t before = 0; before < 20; ++before) {
+        const std::string text(before, 'x');
+        for (const char* lineBreak : {"\n", "\r", "\r\n"})
+            EXPECT_EQ(LargestClaimedObjectNumber("%PDF-1.4\n" + text + lineBreak + "12 0 obj\n"), 12)
+                << before << " bytes before a break";
+        EXPECT_EQ(LargestClaimedObjectNumber("%PDF-1.4\n" + text + "\x0b\x0c\x0e\x8a\x8d\x09" + "12 0 obj\n"),
+                  -1)
+            << before << " bytes before no break";
+    }
 }
 
 TEST(ObjectNumberClaims, SoundFilesStayWithinTheLimitAndOnlyRegularFilesPass) {
