@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace quillon {
 
@@ -65,6 +66,7 @@ struct PendingPicture {
     std::thread work;
     std::string picture;
     std::optional<PictureKey> keptAs; // set when the picture is one worth keeping
+    std::vector<std::string> copies;  // later pages that draw the same, to get it once it is written
 };
 
 // Pictures handed over and not yet known to be written, the oldest first. Two may be in flight:
@@ -86,8 +88,11 @@ PictureEncoding& encoding() {
 void finishOldestPicture() {
     PendingPicture& oldest = encoding().pending.front();
     oldest.work.join();
-    if (oldest.keptAs)
-        KeepPicture(std::move(*oldest.keptAs), oldest.picture);
+    if (oldest.keptAs) {
+        KeepPicture(*oldest.keptAs, oldest.picture);
+        for (const std::string& copy : oldest.copies)
+            WriteKeptPicture(*oldest.keptAs, copy);
+    }
     encoding().pending.pop_front();
 }
 
@@ -97,10 +102,12 @@ void finishPicturesBeyond(std::size_t count) {
         finishOldestPicture();
 }
 
-bool pictureInFlight(const PictureKey& key) {
-    const auto& pending = encoding().pending;
-    return std::any_of(pending.begin(), pending.end(),
-                       [&](const PendingPicture& p) { return p.keptAs && *p.keptAs == key; });
+// The picture still being saved and encoded for key, if any.
+PendingPicture* pictureInFlight(const PictureKey& key) {
+    auto& pending = encoding().pending;
+    const auto same = std::find_if(pending.begin(), pending.end(),
+                                   [&](const PendingPicture& p) { return p.keptAs && *p.keptAs == key; });
+    return same == pending.end() ? nullptr : &*same;
 }
 
 } // namespace
@@ -120,10 +127,12 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
                          .grayscale = grayscale,
                          .encoder = encoder.front(),
                          .drawing = std::move(*drawing)};
-        // The same picture still being encoded is the one this page can have again; any other goes
-        // on while the kept one is copied.
-        if (pictureInFlight(*key))
-            finishPicturesBeyond(0);
+        // The same picture still being encoded is the one this page gets too, once it is written:
+        // the pages after it are not held up waiting for the encoder.
+        if (PendingPicture* same = pictureInFlight(*key)) {
+            same->copies.push_back(files.picture);
+            return;
+        }
         if (WriteKeptPicture(*key, files.picture))
             return;
     }
@@ -151,7 +160,7 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
             std::remove(files.bitmap.c_str()); // out of memory: no picture, as when the bitmap cannot be made
         }
     });
-    encoding().pending.push_back(PendingPicture{std::move(work), files.picture, std::move(key)});
+    encoding().pending.push_back(PendingPicture{std::move(work), files.picture, std::move(key), {}});
 }
 
 OverlappedPictureEncoding::OverlappedPictureEncoding() {

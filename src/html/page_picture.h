@@ -30,8 +30,9 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files);
 
 // While an object of this class lives, MakePagePicture returns once the picture is drawn: saving it
 // as the BMP file, encoding it and deleting the BMP file go on on the machine's other core while
-// the next page is read and drawn. At most two pictures are in flight at a time; all are written
-// at the latest by Finish or the destructor. For the thread that converts the pages only.
+// the next page is read and drawn. At most two pictures are in flight at a time; a page that draws
+// what one of them draws gets that picture when it is written. All are written at the latest by
+// Finish or the destructor. For the thread that converts the pages only.
 class OverlappedPictureEncoding {
   public:
     OverlappedPictureEncoding();

@@ -1,4 +1,5 @@
 #include "html/kept_pictures.h"
+#include "html/page_picture.h"
 
 #include "page_builder.h"
 #include "support/test_env.h"
@@ -105,6 +106,39 @@ TEST(KeptPictures, APageThatDrawsWhatAnEarlierOneDrewGetsItsPicture) {
         ASSERT_EQ(PDF_ConvertToHtmlFile(page.get(), nullptr, out.file(name + ".htm").c_str()), 1);
         EXPECT_FALSE(fs::exists(out.file(name + ".jpg"))) << variant.name;
     }
+}
+
+// While pictures are encoded beside the conversion, a page that draws what a picture still in
+// flight draws gets that picture once it is written: no second encoder run, and no waiting for the
+// first. The encoder here waits for a gate that opens only after the second page was handed over.
+TEST(KeptPictures, APageThatDrawsWhatAPictureInFlightDrawsGetsItOnceWritten) {
+    test::IsolatedUser user;
+    test::TempDir out;
+    const std::string runs = out.file("encoder-runs"), gate = out.file("gate");
+    std::string encoder = "#!/bin/sh\n";
+    encoder += "echo run >> '" + runs + "'\n";
+    encoder += "i=0; while [ ! -e '" + gate + "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n";
+    encoder += "exec '" QUILLON_JPEG_PROGRAM "' \"$@\"\n";
+    test::writeFile(user.programHome() + "/jpeg", encoder);
+    fs::permissions(user.programHome() + "/jpeg", fs::perms::owner_all);
+    const auto ruled = [](std::u16string text) {
+        auto page = test::newPage(120, 80);
+        test::addRun(*page, {10, 20, std::move(text)});
+        test::addLine(*page, 5, 30, 115, 30, 1, 0x000000);
+        return page;
+    };
+    {
+        OverlappedPictureEncoding overlap;
+        MakePagePicture(*ruled(u"first"), PictureFilesOf(out.file("pg_0001.htm")));
+        MakePagePicture(*ruled(u"second"), PictureFilesOf(out.file("pg_0002.htm")));
+        EXPECT_FALSE(fs::exists(out.file("pg_0001.jpg"))) << "the second page waited for the first picture";
+        test::writeFile(gate, "");
+        overlap.Finish();
+    }
+    const std::string picture = test::readFile(out.file("pg_0001.jpg"));
+    ASSERT_EQ(picture.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(test::readFile(out.file("pg_0002.jpg")), picture);
+    EXPECT_EQ(test::readFile(runs), "run\n");
 }
 
 } // namespace
