@@ -245,11 +245,18 @@ void DeviceContext::LineTo(int x, int y) {
 void DeviceContext::FillRgn(const Region& region, const Brush& brush) {
     if (!m_cairo || region.empty())
         return;
-    ApplyClip();
+    // The region is clipped here rather than by cairo, which limits every rectangle of a fill by
+    // every rectangle of its clip: a polygon's region inside a curved clip path, both of a
+    // rectangle or two a scanline, took milliseconds to fill. Both give the same pixels.
+    Region clipped;
+    if (m_clip && !CombineRgn(clipped, region, m_clip.get(), RGN_AND))
+        return; // out of memory
+    const Region& filled = m_clip ? clipped : region;
     cairo_save(m_cairo);
+    cairo_reset_clip(m_cairo); // the clip in force comes back with the saved state
     cairo_new_path(m_cairo);
     const Rect page = m_bitmap.GetRect();
-    for (const Rect& r : region.rects()) {
+    for (const Rect& r : filled.rects()) {
         // Parts far outside the bitmap are cut off before they reach the rasterizer.
         const Rect c{std::max(r.left, page.left - 1), std::max(r.top, page.top - 1),
                      std::min(r.right, page.right + 1), std::min(r.bottom, page.bottom + 1)};

@@ -46,6 +46,25 @@ TEST_F(SurfaceTest, ClipRegionCutsAFill) {
     EXPECT_EQ(pixel(100, 50), kWhite);
 }
 
+// A curved clip path gives a region of a rectangle or more a scanline; a fill inside it paints
+// exactly the pixels that both the polygon and the clip take.
+TEST_F(SurfaceTest, FillInsideACurvedClipPaintsWhereBothReach) {
+    const Point diamond[] = {{100, 5}, {195, 100}, {100, 195}, {5, 100}};
+    const Point triangle[] = {{0, 0}, {170, 30}, {60, 190}};
+    const RegionPtr clip = CreatePolygonRgn(diamond, 4, WINDING);
+    const RegionPtr shape = CreatePolygonRgn(triangle, 3, WINDING);
+    ASSERT_TRUE(clip && shape);
+    ASSERT_GT(clip->rects().size(), 100u);
+    SetClipRegion(clip.get());
+    FillPolygon(triangle, 3, 0, WINDING, 1, kBlue);
+    SetClipRegion(nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            wrong += (pixel(x, y) == kBlue) != (clip->contains(x, y) && shape->contains(x, y));
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(SurfaceTest, PolygonWithoutPointsPaintsNothing) {
     const std::vector<Point> page{{0, 0}, {kWidth, 0}, {kWidth, kHeight}};
     FillPolygon(page.data(), 0, 0, WINDING, 1, kBlue);
