@@ -1,6 +1,6 @@
 // Anonymous memory on huge pages of its own. Fresh memory costs a page fault for every 4 KiB it
 // is first touched in, which on virtual machines with shadow paging takes longer than filling it;
-// a 2 MiB page costs one. Header-only, so that the static encoder program can use it too.
+// a 2 MiB page costs one.
 #pragma once
 
 #include <sys/mman.h>

@@ -1,6 +1,12 @@
 #include "bmp_image.h"
 
-#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace quillon::jpeg {
 
@@ -22,16 +28,14 @@ std::uint16_t le16(const unsigned char* p) {
 
 } // namespace
 
-bool loadBmp(const std::string& path, BmpImage& image, std::string& error) {
-    return image.file.open(path, error) && describeBmp(image.file.data(), image.file.size(), image, error);
-}
-
-bool describeBmp(const unsigned char* data, std::size_t size, BmpLayout& image, std::string& error) {
-    if (size < 2 || data[0] != 'B' || data[1] != 'M') {
+bool describeBmp(const unsigned char* data, std::size_t headerSize, std::uint64_t size, BmpLayout& image,
+                 std::string& error) {
+    const std::uint64_t known = std::min<std::uint64_t>(headerSize, size);
+    if (known < 2 || data[0] != 'B' || data[1] != 'M') {
         error = "not a BMP file";
         return false;
     }
-    if (size < kFileHeaderSize + kInfoHeaderSize) {
+    if (known < kFileHeaderSize + kInfoHeaderSize) {
         error = "truncated BMP header";
         return false;
     }
@@ -67,14 +71,62 @@ bool describeBmp(const unsigned char* data, std::size_t size, BmpLayout& image, 
     }
     image.width = width;
     image.height = static_cast<int>(rows);
-    const unsigned char* pixels = data + pixelOffset;
     if (height < 0) {
-        image.topRow = pixels;
-        image.rowStep = static_cast<std::ptrdiff_t>(stride);
+        image.topRow = pixelOffset;
+        image.rowStep = static_cast<std::int64_t>(stride);
     } else {
-        image.topRow = pixels + stride * std::uint64_t(rows - 1);
-        image.rowStep = -static_cast<std::ptrdiff_t>(stride);
+        image.topRow = static_cast<std::int64_t>(pixelOffset + stride * std::uint64_t(rows - 1));
+        image.rowStep = -static_cast<std::int64_t>(stride);
     }
+    return true;
+}
+
+BmpFile::~BmpFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool BmpFile::open(const std::string& path, std::string& error) {
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    unsigned char header[kBmpHeaderBytes];
+    const ssize_t got = ::pread(m_fd, header, sizeof header, 0);
+    if (got < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return describeBmp(header, std::size_t(got), std::uint64_t(info.st_size), m_layout, error);
+}
+
+bool BmpFile::readRows(int first, int count, std::vector<unsigned char*>& rows, std::string& error) {
+    const std::int64_t firstRow = m_layout.topRow + std::int64_t(first) * m_layout.rowStep;
+    const std::int64_t lastRow = firstRow + std::int64_t(count - 1) * m_layout.rowStep;
+    const std::int64_t start = std::min(firstRow, lastRow);
+    const auto length = std::size_t(std::max(firstRow, lastRow) - start) + std::size_t(m_layout.width) * 3;
+    m_band.resize(length);
+    for (std::size_t done = 0; done < length;) {
+        const ssize_t got = ::pread(m_fd, m_band.data() + done, length - done, start + std::int64_t(done));
+        if (got > 0) {
+            done += std::size_t(got);
+        } else if (got == 0) {
+            error = "truncated BMP pixel data"; // the file shrank after it was checked
+            return false;
+        } else if (errno != EINTR) {
+            error = std::strerror(errno);
+            return false;
+        }
+    }
+    rows.resize(std::size_t(count));
+    for (int y = 0; y < count; ++y)
+        rows[std::size_t(y)] = m_band.data() + (firstRow + std::int64_t(y) * m_layout.rowStep - start);
     return true;
 }
 

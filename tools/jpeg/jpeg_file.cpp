@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -28,13 +29,17 @@ struct ErrorManager {
     std::longjmp(manager->jump, 1);
 }
 
+// Rows are handed to the encoder in bands of about this many bytes: small enough to stay in the
+// processor's cache from reading to encoding, large enough that reading costs few calls.
+constexpr std::size_t kBandBytes = std::size_t(64) << 10;
+
 // Only plain C objects and ones constructed before setjmp live in this frame, so the jump skips
 // no destructor.
-bool compress(const BmpImage& image, const EncodeOptions& options, std::FILE* out, std::string& error) {
-    // The encoder reads the BMP's own BGR rows in place: no pixel is copied or converted by us.
-    std::vector<JSAMPROW> rows(static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y)
-        rows[y] = const_cast<JSAMPROW>(image.topRow + std::ptrdiff_t(y) * image.rowStep);
+bool compress(BmpFile& image, const EncodeOptions& options, std::FILE* out, std::string& error) {
+    const BmpLayout& layout = image.layout();
+    const std::size_t rowBytes = std::size_t(layout.width) * 3;
+    const int bandRows = int(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, std::size_t(layout.height)));
+    std::vector<unsigned char*> rows;
 
     jpeg_compress_struct cinfo;
     ErrorManager errors;
@@ -47,18 +52,24 @@ bool compress(const BmpImage& image, const EncodeOptions& options, std::FILE* ou
     }
     jpeg_create_compress(&cinfo);
     jpeg_stdio_dest(&cinfo, out);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    cinfo.image_width = static_cast<JDIMENSION>(layout.width);
+    cinfo.image_height = static_cast<JDIMENSION>(layout.height);
     cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
+    cinfo.in_color_space = JCS_EXT_BGR; // the BMP's own rows, read as they are
     jpeg_set_defaults(&cinfo);
     if (options.grayscale)
         jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, rows.data() + cinfo.next_scanline,
-                             cinfo.image_height - cinfo.next_scanline);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int first = int(cinfo.next_scanline);
+        if (!image.readRows(first, std::min(bandRows, layout.height - first), rows, error)) {
+            jpeg_destroy_compress(&cinfo);
+            return false;
+        }
+        // The encoder converts the rows it is given before it returns: the band can be read anew.
+        jpeg_write_scanlines(&cinfo, rows.data(), JDIMENSION(rows.size()));
+    }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return true;
@@ -111,8 +122,7 @@ class PendingFile {
 
 } // namespace
 
-bool writeJpeg(const BmpImage& image, const EncodeOptions& options, const std::string& path,
-               std::string& error) {
+bool writeJpeg(BmpFile& image, const EncodeOptions& options, const std::string& path, std::string& error) {
     PendingFile pending(path);
     if (!pending.file()) {
         error = std::strerror(errno);

@@ -1,4 +1,4 @@
-// Encodes a loaded BMP picture as a baseline JPEG file with libjpeg-turbo.
+// Encodes a BMP picture as a baseline JPEG file with libjpeg-turbo.
 #pragma once
 
 #include "bmp_image.h"
@@ -15,7 +15,6 @@ struct EncodeOptions {
 // Writes the JPEG beside path under a temporary name and renames it to path when complete, so a
 // failed run leaves no half-written picture (and an earlier file of that name stays as it was).
 // On failure returns false and says why in error.
-bool writeJpeg(const BmpImage& image, const EncodeOptions& options, const std::string& path,
-               std::string& error);
+bool writeJpeg(BmpFile& image, const EncodeOptions& options, const std::string& path, std::string& error);
 
 } // namespace quillon::jpeg

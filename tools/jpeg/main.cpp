@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
     if (const auto status = parse(argc, argv, options))
         return *status;
 
-    quillon::jpeg::BmpImage image;
+    quillon::jpeg::BmpFile image;
     std::string error;
-    if (!quillon::jpeg::loadBmp(options.input, image, error)) {
+    if (!image.open(options.input, error)) {
         std::fprintf(stderr, "jpeg: %s: %s\n", options.input.c_str(), error.c_str());
         return kFailed;
     }
