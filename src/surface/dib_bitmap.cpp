@@ -258,14 +258,16 @@ bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_
         sizeof(BitmapInfoHeader) + colorTable)
         return false;
 
-    // The rows go out in pieces of about 32 KiB converted in one small buffer: a page-sized copy
-    // would cost more in fresh memory than the conversion itself.
+    // The rows go out in pieces of about 256 KiB converted in one buffer. Writes that large let
+    // the file's cache take large blocks, which the encoder reads and the file's removal frees
+    // faster (a letter page written in 32 KiB pieces took twice as long); a page-sized copy would
+    // cost more in fresh memory than the conversion itself.
     cairo_surface_flush(m_surface);
     const std::uint8_t* data = cairo_image_surface_get_data(m_surface);
     const int stride = cairo_image_surface_get_stride(m_surface);
     const int width = GetWidth(), height = GetHeight();
     const std::size_t rowSize = std::size_t(DibStride(width, h.bitCount));
-    const int rowsPerPiece = int(std::max<std::size_t>(1, 32768 / rowSize));
+    const int rowsPerPiece = int(std::max<std::size_t>(1, 262144 / rowSize));
     std::vector<std::uint8_t> piece(rowSize * std::size_t(rowsPerPiece));
     const DibRowConverter converter(h);
     for (int row = 0; row < height;) {
