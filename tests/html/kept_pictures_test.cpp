@@ -1,6 +1,6 @@
 #include "html/kept_pictures.h"
-#include "html/page_picture.h"
 
+#include "html/page_picture.h"
 #include "page_builder.h"
 #include "support/test_env.h"
 
