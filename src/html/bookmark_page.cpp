@@ -101,11 +101,6 @@ std::string BookmarkPageEnd(DocumentHandle* handle, const std::string& title, in
     return text;
 }
 
-void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title,
-                       int first, int last) {
-    WriteBookmarkPageEnd(outputFolder, BookmarkPageEnd(handle, title, first, last));
-}
-
 void WriteBookmarkPageEnd(const std::string& outputFolder, const std::string& end) {
     writeTextFile(pathInFolder(outputFolder, "pg_bmark.htm"), end, TextFileMode::Append);
 }

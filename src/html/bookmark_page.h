@@ -24,12 +24,8 @@ int ReadOutlineFile(DocumentHandle* handle, std::vector<BookmarkItem>& items);
 // from 1 at page first; an item whose page lies outside first..last links to 0.
 std::string BookmarkPageEnd(DocumentHandle* handle, const std::string& title, int first, int last);
 
-// Appends BookmarkPageEnd to outputFolder/pg_bmark.htm, whose head, copied from the support files,
-// loads the tree script and ends inside an open script element.
-void WriteBookmarkPage(DocumentHandle* handle, const std::string& outputFolder, const std::string& title,
-                       int first, int last);
-
-// Appends an end made by BookmarkPageEnd.
+// Appends an end made by BookmarkPageEnd to outputFolder/pg_bmark.htm, whose head, copied from the
+// support files, loads the tree script and ends inside an open script element.
 void WriteBookmarkPageEnd(const std::string& outputFolder, const std::string& end);
 
 } // namespace quillon

@@ -84,23 +84,25 @@ class DrawingBytes {
     bool m_tooLarge = false;
 };
 
+// Whether the element paints into the picture: images, lines, polygons and turned text. Horizontal
+// text belongs to the page's HTML, and clip changes only limit the others.
+bool paintsIntoPicture(const PageElement& element) {
+    switch (element.kind) {
+    case ELEMENT_TEXT:
+        return element.text && element.text->angle != 0;
+    case ELEMENT_CLIP:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 bool DrawsIntoPicture(const PageObject& page) {
     for (std::int32_t i = 0; i < page.elementCount; ++i) {
-        const PageElement* element = page.elements[i];
-        if (!element)
-            continue;
-        switch (element->kind) {
-        case ELEMENT_TEXT:
-            if (element->text && element->text->angle != 0)
-                return true;
-            break;
-        case ELEMENT_CLIP:
-            break;
-        default:
-            return true; // images, lines and polygons
-        }
+        if (page.elements[i] && paintsIntoPicture(*page.elements[i]))
+            return true;
     }
     return false;
 }
@@ -125,8 +127,8 @@ std::optional<std::string> PictureDrawing(const PageObject& page) {
             pendingClips.push_back(element->clip);
             continue;
         }
-        if (element->kind == ELEMENT_TEXT && !(element->text && element->text->angle != 0))
-            continue; // horizontal text belongs to the page's HTML
+        if (!paintsIntoPicture(*element))
+            continue;
         for (const ClipElement* clip : pendingClips) {
             if (!clip && noClipInForce)
                 continue;

@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <initializer_list>
 #include <mutex>
@@ -194,11 +195,14 @@ std::vector<std::string> enumerateFamilies() {
 }
 
 // Listing the installed fonts takes long, so all drawing threads share one list, and runs share
-// it through the user's cache. Once it holds families it never changes again.
+// it through the user's cache. Once it holds families it never changes again, and is read without
+// the lock: recording asks for it with every text call.
 class KnownFamilies {
   public:
     // The list, from the cache when that is still valid; with listFonts, from fontconfig otherwise.
     const std::vector<std::string>& get(bool listFonts) {
+        if (m_filled.load(std::memory_order_acquire))
+            return m_families;
         std::lock_guard guard(m_lock);
         // A machine without fonts is asked again next time.
         if (m_families.empty()) {
@@ -212,12 +216,16 @@ class KnownFamilies {
         }
         // An empty list may still be filled by another thread: callers get one that stays empty.
         static const std::vector<std::string> none;
-        return m_families.empty() ? none : m_families;
+        if (m_families.empty())
+            return none;
+        m_filled.store(true, std::memory_order_release);
+        return m_families;
     }
 
   private:
     std::mutex m_lock;
     std::vector<std::string> m_families;
+    std::atomic<bool> m_filled{false};
 };
 
 KnownFamilies& knownFamilies() {

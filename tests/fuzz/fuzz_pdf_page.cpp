@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             PDF_DestroyPageObject(page);
         }
         std::ofstream(site + "/pg_bmark.htm", std::ios::binary | std::ios::trunc) << "<script>\n";
-        quillon::WriteBookmarkPage(handle, site, "input", 1, pages);
+        quillon::WriteBookmarkPageEnd(site, quillon::BookmarkPageEnd(handle, "input", 1, pages));
         checkBookmarkPage(site + "/pg_bmark.htm");
     }
     PDF_Close(handle);

@@ -33,7 +33,7 @@ class BookmarkPageTest : public ::testing::Test {
 
     // The script lines appended to the bookmark page, each ended by CR LF, without the page's end.
     std::string scriptOf(const std::string& pdf, int first, int last, const std::string& title = "book") {
-        WriteBookmarkPage(open(pdf), m_site.path(), title, first, last);
+        WriteBookmarkPageEnd(m_site.path(), BookmarkPageEnd(open(pdf), title, first, last));
         const std::string page = test::readFile(m_site.file("pg_bmark.htm"));
         EXPECT_EQ(page.substr(0, kHead.size()), kHead);
         EXPECT_GE(page.size(), kHead.size() + kEnd.size());
@@ -189,7 +189,7 @@ TEST_F(BookmarkPageTest, TheFileNameIsEscapedForTheRootToo) {
 }
 
 TEST_F(BookmarkPageTest, AMissingFolderIsSkipped) {
-    WriteBookmarkPage(open(test::makeTextPdf(1)), m_site.file("missing"), "book", 1, 1);
+    WriteBookmarkPageEnd(m_site.file("missing"), BookmarkPageEnd(open(test::makeTextPdf(1)), "book", 1, 1));
     EXPECT_FALSE(std::filesystem::exists(m_site.file("missing")));
 }
 

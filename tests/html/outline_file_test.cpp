@@ -228,7 +228,7 @@ TEST_F(OutlineFileTest, OneLongTitleSharedByManyItemsStaysSmall) {
 
     const int growthMegabytes = test::peakMemoryGrowthOf([&] {
         DocumentHandle* handle = PDF_Open(m_dir.file("doc.pdf").c_str(), nullptr, nullptr, 72);
-        WriteBookmarkPage(handle, m_dir.path(), "doc", 1, 1);
+        WriteBookmarkPageEnd(m_dir.path(), BookmarkPageEnd(handle, "doc", 1, 1));
         PDF_Close(handle);
     });
     ASSERT_GE(growthMegabytes, 0) << "the child failed";
