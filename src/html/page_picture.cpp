@@ -49,7 +49,7 @@ namespace {
 void EncodePicture(std::unique_ptr<DibBitmap> bitmap, const PictureFiles& files,
                    const std::vector<std::string>& encoder) {
     if (bitmap)
-        bitmap->SaveAs(files.bitmap.c_str(), 24);
+        bitmap->SaveAsAndDestroy(files.bitmap.c_str());
     bitmap.reset(); // its memory serves the next page's picture
     RunHiddenProcess(encoder);
     std::error_code error;

@@ -147,6 +147,10 @@ std::string codePageName() {
 
 std::string codePageCharset() {
     std::string name = codePageName();
+    // Our own code page needs no asking; asking loads iconv's converter for it, which a page that
+    // is all ASCII would never load otherwise.
+    if (name == kWestern)
+        return name;
     if (!knownToIconv(name))
         return "windows-1252";
     name = name.substr(0, name.find("//")); // iconv's //TRANSLIT and //IGNORE suffixes

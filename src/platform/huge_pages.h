@@ -1,6 +1,6 @@
-// Anonymous memory on huge pages of its own. Fresh memory costs a page fault for every 4 KiB it
-// is first touched in, which on virtual machines with shadow paging takes longer than filling it;
-// a 2 MiB page costs one.
+// Fresh anonymous memory without a page fault for every 4 KiB it is first touched in, which on
+// virtual machines with shadow paging takes longer than filling it: huge pages of its own (a 2 MiB
+// page costs one fault), or all pages of a block made present in one call.
 #pragma once
 
 #include <sys/mman.h>
@@ -35,6 +35,21 @@ inline void* MapHugePages(std::size_t size) {
         ::munmap(end, std::size_t(start + length + kHugePageSize - end));
     ::madvise(aligned, length, MADV_HUGEPAGE);
     return aligned;
+}
+
+// Blocks from a few pages up to the size of a huge page, which the caller is about to write whole.
+inline constexpr std::size_t kPrefaultedFrom = std::size_t(64) << 10;
+
+// Makes the whole pages within block present and writable in one call, which costs less than half
+// of faulting them in one by one. Pages already present cost nothing; a kernel that cannot do it
+// leaves them to be faulted in.
+inline void PrefaultForWriting(void* block, std::size_t size) {
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t pageSize = 4096;
+    const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t end = (start + size) / pageSize * pageSize;
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 } // namespace quillon

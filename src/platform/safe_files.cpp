@@ -5,12 +5,12 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <vector>
 
 namespace quillon {
 
@@ -55,19 +55,20 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Copies what remains of in to out; false on a read or write error.
+// Copies what remains of in to out; false on a read or write error. The kernel copies from file to
+// file itself: a buffer of ours would be fresh memory for the few kilobytes of a site's file.
 bool copyAll(int in, std::FILE* out) {
-    std::vector<char> buffer(64 * 1024);
+    if (std::fflush(out) != 0)
+        return false;
+    const int fd = ::fileno(out);
     for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        const ssize_t n = ::sendfile(fd, in, nullptr, std::size_t(1) << 30);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return false;
         if (n == 0)
             return true;
-        if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n))
-            return false;
     }
 }
 
@@ -121,7 +122,9 @@ bool ReplacementFile::commit() {
         return false;
     std::FILE* file = m_file;
     m_file = nullptr;
-    const off_t size = std::fflush(file) == 0 ? ::ftello(file) : -1;
+    // Asked of the file itself: the bytes may have gone out through its descriptor too.
+    struct stat st {};
+    const off_t size = std::fflush(file) == 0 && ::fstat(::fileno(file), &st) == 0 ? st.st_size : -1;
     const bool written = !std::ferror(file) && size >= 0;
     if (std::fclose(file) != 0 || !written || !takeWrittenBytes(static_cast<std::uint64_t>(size)) ||
         std::rename(m_temporary.c_str(), m_path.c_str()) != 0)

@@ -19,7 +19,8 @@ class ReplacementFile {
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // The open file to write to; null when it could not be made.
+    // The open file to write to; null when it could not be made. Bytes may also be written through
+    // its descriptor once what was written through the file is flushed.
     std::FILE* file() const { return m_file; }
 
     // Closes the file and renames it over path; false when writing, closing or renaming failed or

@@ -8,7 +8,12 @@
 
 #include "platform/safe_files.h"
 
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -234,9 +239,58 @@ std::size_t PixelSize(const BitmapInfoHeader& h) {
 
 } // namespace
 
+namespace {
+
+// The 14-byte file header, then the info header and its colour table.
+bool writeBmpHead(std::FILE* file, const std::vector<std::uint8_t>& fileHeader, std::size_t pixelSize) {
+    const std::uint32_t colorTable =
+        ColorTableSize(*reinterpret_cast<const BitmapInfoHeader*>(fileHeader.data()));
+    std::uint8_t fileHead[14];
+    putLE16(fileHead, 0x4D42); // "BM"
+    putLE32(fileHead + 2, std::uint32_t(54 + colorTable + pixelSize));
+    putLE16(fileHead + 6, 0);
+    putLE16(fileHead + 8, 0);
+    putLE32(fileHead + 10, 54 + colorTable);
+    return std::fwrite(fileHead, 1, sizeof fileHead, file) == sizeof fileHead &&
+           std::fwrite(fileHeader.data(), 1, sizeof(BitmapInfoHeader) + colorTable, file) ==
+               sizeof(BitmapInfoHeader) + colorTable;
+}
+
+// Rows go out in writes of about 256 KiB. Writes that large let the file's cache take large
+// blocks, which the encoder reads and the file's removal frees faster (a letter page written in
+// 32 KiB pieces took twice as long).
+constexpr std::size_t kBytesPerWrite = 262144;
+
+// Writes count pieces, continuing after a write that took only part of them.
+bool writeAllPieces(int fd, iovec* pieces, int count) {
+    while (count > 0) {
+        const ssize_t n = ::writev(fd, pieces, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        for (std::size_t done = std::size_t(n); done > 0;) {
+            const std::size_t step = std::min(done, pieces->iov_len);
+            pieces->iov_base = static_cast<std::uint8_t*>(pieces->iov_base) + step;
+            pieces->iov_len -= step;
+            done -= step;
+            if (pieces->iov_len == 0) {
+                ++pieces;
+                --count;
+            }
+        }
+        while (count > 0 && pieces->iov_len == 0) {
+            ++pieces;
+            --count;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_t>& fileHeader) const {
     const auto& h = *reinterpret_cast<const BitmapInfoHeader*>(fileHeader.data());
-    const std::uint32_t colorTable = ColorTableSize(h);
     const std::size_t pixelSize = PixelSize(h);
     if (pixelSize == 0)
         return false;
@@ -244,30 +298,17 @@ bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_
     // Written under a new name and renamed into place: a link planted at path is replaced, not followed.
     ReplacementFile replacement(path);
     std::FILE* file = replacement.file();
-    if (!file)
-        return false;
-    std::uint8_t fileHead[14];
-    putLE16(fileHead, 0x4D42); // "BM"
-    putLE32(fileHead + 2, std::uint32_t(54 + colorTable + pixelSize));
-    putLE16(fileHead + 6, 0);
-    putLE16(fileHead + 8, 0);
-    putLE32(fileHead + 10, 54 + colorTable);
-    if (std::fwrite(fileHead, 1, sizeof fileHead, file) != sizeof fileHead)
-        return false;
-    if (std::fwrite(fileHeader.data(), 1, sizeof(BitmapInfoHeader) + colorTable, file) !=
-        sizeof(BitmapInfoHeader) + colorTable)
+    if (!file || !writeBmpHead(file, fileHeader, pixelSize))
         return false;
 
-    // The rows go out in pieces of about 256 KiB converted in one buffer. Writes that large let
-    // the file's cache take large blocks, which the encoder reads and the file's removal frees
-    // faster (a letter page written in 32 KiB pieces took twice as long); a page-sized copy would
-    // cost more in fresh memory than the conversion itself.
+    // The rows are converted in one buffer a write's worth at a time; a page-sized copy would cost
+    // more in fresh memory than the conversion itself.
     cairo_surface_flush(m_surface);
     const std::uint8_t* data = cairo_image_surface_get_data(m_surface);
     const int stride = cairo_image_surface_get_stride(m_surface);
     const int width = GetWidth(), height = GetHeight();
     const std::size_t rowSize = std::size_t(DibStride(width, h.bitCount));
-    const int rowsPerPiece = int(std::max<std::size_t>(1, 262144 / rowSize));
+    const int rowsPerPiece = int(std::clamp<std::size_t>(kBytesPerWrite / rowSize, 1, std::size_t(height)));
     std::vector<std::uint8_t> piece(rowSize * std::size_t(rowsPerPiece));
     const DibRowConverter converter(h);
     for (int row = 0; row < height;) {
@@ -282,6 +323,44 @@ bool DibBitmap::WriteFile(const std::string& path, const std::vector<std::uint8_
             return false;
     }
     return replacement.commit();
+}
+
+int DibBitmap::SaveAsAndDestroy(const char* name) {
+    if (!created || !name)
+        return 0;
+    const std::vector<std::uint8_t> fileHeader = MakeDibHeader(GetWidth(), GetHeight(), 24);
+    const std::size_t pixelSize = PixelSize(*reinterpret_cast<const BitmapInfoHeader*>(fileHeader.data()));
+    ReplacementFile replacement(name);
+    std::FILE* file = replacement.file();
+    if (pixelSize == 0 || !file || !writeBmpHead(file, fileHeader, pixelSize) || std::fflush(file) != 0) {
+        Destroy();
+        return 0;
+    }
+
+    // Each row is packed to three bytes a pixel where the rows start anew at the packed size: row y
+    // then ends before row y + 1 begins, and a pixel's bytes never reach a pixel not read yet.
+    cairo_surface_flush(m_surface);
+    std::uint8_t* data = cairo_image_surface_get_data(m_surface);
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(m_surface));
+    const int width = GetWidth(), height = GetHeight();
+    const std::size_t rowSize = std::size_t(DibStride(width, 24));
+    const DibRowConverter converter(*reinterpret_cast<const BitmapInfoHeader*>(fileHeader.data()));
+    for (int y = 0; y < height; ++y)
+        converter.Convert(reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride), width,
+                          data + std::size_t(y) * rowSize);
+
+    // The file holds them bottom-up.
+    const int rowsPerWrite = int(std::clamp<std::size_t>(kBytesPerWrite / rowSize, 1, IOV_MAX));
+    std::vector<iovec> pieces(std::size_t(std::min(rowsPerWrite, height)));
+    bool written = true;
+    for (int row = height - 1; written && row >= 0;) {
+        int count = 0;
+        for (; count < rowsPerWrite && row >= 0; ++count, --row)
+            pieces[std::size_t(count)] = iovec{data + std::size_t(row) * rowSize, rowSize};
+        written = writeAllPieces(::fileno(file), pieces.data(), count);
+    }
+    Destroy();
+    return written && replacement.commit() ? 1 : 0;
 }
 
 int DibBitmap::SaveAs(const char* name, int bitsPerPixel) {

@@ -73,6 +73,9 @@ class DibBitmap {
     // Writes a BMP file at the header's depth (bitsPerPixel 0) or converted to bitsPerPixel;
     // fileName null: the name the bitmap was last saved to. 1 on success, 0 on failure.
     int SaveAs(const char* fileName, int bitsPerPixel = 0);
+    // Writes the same file as SaveAs(fileName, 24) and destroys the bitmap: the rows are packed
+    // within its own memory, which for a picture saved once saves a buffer of fresh memory.
+    int SaveAsAndDestroy(const char* fileName);
 
     // The header, colour table and bottom-up rows in one movable block; null on failure.
     GlobalMemory* CopyToGlobalMemory() const;

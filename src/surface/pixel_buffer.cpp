@@ -5,8 +5,12 @@
 namespace quillon {
 
 PixelBuffer AllocatePixels(std::size_t size) {
-    if (size < kHugePageSize)
-        return PixelBuffer(static_cast<std::uint8_t*>(std::malloc(size)));
+    if (size < kHugePageSize) {
+        PixelBuffer pixels(static_cast<std::uint8_t*>(std::malloc(size)));
+        if (pixels && size >= kPrefaultedFrom)
+            PrefaultForWriting(pixels.get(), size);
+        return pixels;
+    }
     void* memory = nullptr;
     if (posix_memalign(&memory, kHugePageSize, size) != 0)
         return nullptr;

@@ -22,7 +22,12 @@ namespace {
 constexpr std::size_t kMappedFrom = kHugePageSize / 2;
 
 void* allocateZeroed(std::size_t size) {
-    return size < kMappedFrom ? std::calloc(size, 1) : MapHugePages(size);
+    if (size >= kMappedFrom)
+        return MapHugePages(size);
+    void* data = std::calloc(size, 1);
+    if (data && size >= kPrefaultedFrom)
+        PrefaultForWriting(data, size); // a small figure's picture, painted all over
+    return data;
 }
 
 void release(void* data, std::size_t size) {

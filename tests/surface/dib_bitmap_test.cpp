@@ -229,6 +229,41 @@ TEST_F(DibBitmapFile, LargeBitmapKeepsEveryRowInPlace) {
                       QRgb(y % 256 << 16 | y / 256 * 100 << 8 | (255 - y % 256)))
                 << x << "," << y;
 }
+// The picture of a page is packed within its own memory: every width of row padding, pixels that
+// differ everywhere, and a picture of more than one write must give SaveAs's file byte for byte.
+TEST_F(DibBitmapFile, SavingAndDestroyingWritesWhatSaveAsWrites) {
+    const struct Case {
+        int width, height;
+    } cases[] = {{1, 1}, {2, 3}, {3, 5}, {5, 4}, {7, 9}, {13, 2}, {1001, 300}, {64, 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        DibBitmap original, picture;
+        for (DibBitmap* bitmap : {&original, &picture}) {
+            ASSERT_EQ(bitmap->Create(c.width, c.height), 1);
+            cairo_surface_t* surface = bitmap->GetSurface();
+            unsigned char* data = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const std::uint32_t pixel = std::uint32_t(x * 7 + y * 131) * 2654435761u >> 8;
+                    std::memcpy(data + std::size_t(y) * stride + std::size_t(x) * 4, &pixel, 4);
+                }
+            cairo_surface_mark_dirty(surface);
+        }
+        const std::string expected = dir.file("expected.bmp"), packed = dir.file("packed.bmp");
+        ASSERT_EQ(original.SaveAs(expected.c_str(), 24), 1);
+        ASSERT_EQ(picture.SaveAsAndDestroy(packed.c_str()), 1);
+        EXPECT_FALSE(picture.IsCreated());
+        EXPECT_EQ(test::readFile(packed), test::readFile(expected));
+    }
+    DibBitmap empty;
+    EXPECT_EQ(empty.SaveAsAndDestroy(dir.file("empty.bmp").c_str()), 0);
+    DibBitmap unwritable;
+    ASSERT_EQ(unwritable.Create(4, 4), 1);
+    EXPECT_EQ(unwritable.SaveAsAndDestroy(dir.file("missing/x.bmp").c_str()), 0);
+    EXPECT_FALSE(unwritable.IsCreated());
+}
+
 // Rows of every width a packed path may end on: each pixel's own blue, green and red in place,
 // the padding zero and nothing written past the row.
 TEST(DibRowConversion, TwentyFourBitRowsOfEveryWidthKeepEveryPixel) {
