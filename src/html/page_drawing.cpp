@@ -7,6 +7,7 @@
 
 #include "export/drawing_copy.h"
 #include "export/page_limit.h"
+#include "platform/usable_cores.h"
 
 #include <malloc.h>
 
@@ -127,7 +128,7 @@ PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int 
     ahead->openings = std::move(openings);
     try {
         for (DocumentHandle* document : ahead->documents)
-            ahead->threads.emplace_back(&Ahead::draw, ahead.get(), document);
+            MoveOffCallersCore(ahead->threads.emplace_back(&Ahead::draw, ahead.get(), document));
     } catch (const std::system_error&) {
         // The threads that did start draw every page between them.
     }

@@ -5,6 +5,7 @@
 #include "platform/path_split.h"
 #include "platform/process_runner.h"
 #include "platform/program_dir.h"
+#include "platform/usable_cores.h"
 #include "platform/written_bytes.h"
 #include "settings/settings.h"
 #include "surface/device_context.h"
@@ -160,6 +161,7 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
             std::remove(files.bitmap.c_str()); // out of memory: no picture, as when the bitmap cannot be made
         }
     });
+    MoveOffCallersCore(work);
     encoding().pending.push_back(PendingPicture{std::move(work), files.picture, std::move(key), {}});
 }
 

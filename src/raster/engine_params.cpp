@@ -1,5 +1,7 @@
 #include "raster/engine_params.h"
 
+#include "platform/usable_cores.h"
+
 #include <Error.h>
 #include <GlobalParams.h>
 #include <goo/GooString.h>
@@ -74,6 +76,7 @@ EngineConfigurationAhead::EngineConfigurationAhead(std::string configFileName) {
                 // Out of memory: the first document tries again and reports it.
             }
         });
+        MoveOffCallersCore(m_making);
     } catch (const std::system_error&) {
         // No thread to spare: the first document makes the configuration itself.
     }
