@@ -4,6 +4,8 @@
 
 #include "surface/font_name_map.h"
 
+#include "platform/usable_cores.h"
+
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -477,7 +479,11 @@ AheadReading& aheadReading() {
 FontConfigurationAhead::FontConfigurationAhead() {
     AheadReading& ahead = aheadReading();
     try {
-        m_reading = std::async(std::launch::async, [] { FcInit(); }).share();
+        std::packaged_task<void()> reading([] { FcInit(); });
+        std::shared_future<void> done = reading.get_future().share();
+        m_reader = std::thread(std::move(reading));
+        MoveOffCallersCore(m_reader);
+        m_reading = std::move(done);
     } catch (const std::system_error&) {
         return; // no thread to spare: the first request reads the configuration itself
     }
@@ -489,7 +495,7 @@ FontConfigurationAhead::FontConfigurationAhead() {
 FontConfigurationAhead::~FontConfigurationAhead() {
     if (!m_reading.valid())
         return;
-    m_reading.wait();
+    m_reader.join();
     AheadReading& ahead = aheadReading();
     std::lock_guard lock(ahead.lock);
     ahead.underWay.store(false, std::memory_order_release);

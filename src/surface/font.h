@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -112,6 +113,7 @@ class FontConfigurationAhead {
 
   private:
     std::shared_future<void> m_reading;
+    std::thread m_reader;
 };
 
 // Returns once no FontConfigurationAhead is still reading the font configuration: two readings at
