@@ -9,6 +9,7 @@
 #include "html/site_pages.h"
 #include "html/text_file.h"
 #include "platform/file_operations.h"
+#include "platform/heap_memory.h"
 #include "platform/path_split.h"
 #include "platform/program_dir.h"
 #include "platform/safe_files.h"
@@ -250,6 +251,9 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
         }
     }
 
+    // The document's objects, and the pages' records unless drawing threads take them, are made on
+    // this thread.
+    const HeapOnHugePages heap;
     DocumentHandle* handle =
         PDF_Open(pdfPath.c_str(), options.ownerPassword.c_str(), options.userPassword.c_str(), options.zoom);
     if (!handle) {

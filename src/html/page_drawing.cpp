@@ -7,9 +7,8 @@
 
 #include "export/drawing_copy.h"
 #include "export/page_limit.h"
+#include "platform/heap_memory.h"
 #include "platform/usable_cores.h"
-
-#include <malloc.h>
 
 #include <condition_variable>
 #include <exception>
@@ -37,19 +36,6 @@ DrawnPage drawPage(DocumentHandle* handle, DrawnForm form, int page) {
     return drawn;
 }
 
-// A page's image blocks are made on a drawing thread and freed on the converting thread. glibc's
-// allocator then hands blocks of a few megabytes back to the system and faults them in anew for
-// the next page (four times the page faults of one thread on a scanned book, half as much
-// processor time again); fixing the sizes at the largest it would choose by itself keeps them for
-// reuse. Once for the process, before the first drawing thread starts.
-void keepLargeBlocksForReuse() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    });
-}
-
 struct HandleClose {
     void operator()(DocumentHandle* handle) const { PDF_Close(handle); }
 };
@@ -70,6 +56,7 @@ struct PageDrawing::Ahead {
 
     // The loop of one drawing thread.
     void draw(DocumentHandle* handle) {
+        const HeapOnHugePages heap;
         for (;;) {
             int page;
             {
@@ -120,7 +107,7 @@ PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int 
             break;
         openings.push_back(std::move(opening));
     }
-    keepLargeBlocksForReuse();
+    KeepFreedMemoryInHeap(); // image blocks made here are freed on the converting thread
     auto ahead = std::make_unique<Ahead>(form, first, last, openings.size() + 1);
     ahead->documents.push_back(handle);
     for (const OwnedHandle& opening : openings)

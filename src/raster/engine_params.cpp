@@ -71,6 +71,7 @@ EngineConfigurationAhead::EngineConfigurationAhead(std::string configFileName) {
     try {
         m_making = std::thread([this, name = std::move(configFileName)] {
             try {
+                m_heap.emplace();
                 m_share = std::make_unique<EngineConfiguration>(name);
             } catch (...) {
                 // Out of memory: the first document tries again and reports it.

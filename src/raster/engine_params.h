@@ -2,9 +2,11 @@
 // reporter.
 #pragma once
 
+#include "platform/heap_memory.h"
 #include "raster/engine_config.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -39,6 +41,9 @@ class EngineConfigurationAhead {
     EngineConfigurationAhead& operator=(const EngineConfigurationAhead&) = delete;
 
   private:
+    // The thread's heap, on which the engine's tables (a few thousand names and maps) are made,
+    // grows on huge pages; the heap passes to the threads that come after.
+    std::optional<HeapOnHugePages> m_heap;
     std::unique_ptr<EngineConfiguration> m_share;
     std::thread m_making;
 };
