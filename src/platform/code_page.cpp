@@ -14,8 +14,33 @@ namespace {
 
 constexpr const char* kWestern = "WINDOWS-1252";
 
+// The characters of bytes 0x80 to 0x9F in the Western code page, 0 where it defines none. Bytes
+// below are ASCII, bytes above are U+00A0 to U+00FF.
+constexpr char16_t kWesternHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool westernByte(char32_t c, unsigned char& byte) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        byte = static_cast<unsigned char>(c);
+        return true;
+    }
+    const auto* at = std::find(std::begin(kWesternHigh), std::end(kWesternHigh), c);
+    if (at == std::end(kWesternHigh))
+        return false;
+    byte = static_cast<unsigned char>(0x80 + (at - std::begin(kWesternHigh)));
+    return true;
+}
+
+char32_t westernCharacter(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kWesternHigh[byte - 0x80] : byte;
+}
+
 // One iconv conversion between the code page and UTF-32LE, kept per thread and direction while the
-// code page stays the same: opening a converter costs far more than converting one character.
+// code page stays the same: opening a converter costs far more than converting one character. The
+// Western code page, in force unless another is asked for, goes by its table: iconv would load a
+// module for it, which took a millisecond of every run that wrote a character beyond ASCII.
 class Converter {
   public:
     enum Direction { ToCodePage, FromCodePage };
@@ -30,7 +55,7 @@ class Converter {
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     Converter(Converter&& other) noexcept
-        : m_direction(other.m_direction), m_name(std::move(other.m_name)),
+        : m_direction(other.m_direction), m_name(std::move(other.m_name)), m_western(other.m_western),
           m_cd(std::exchange(other.m_cd, invalid())) {}
     ~Converter() { close(); }
 
@@ -38,6 +63,8 @@ class Converter {
     // input is malformed. Code pages that hold a character back to see whether a combining mark
     // follows (the JIS X 0213 and HKSCS ones) give it out at once: each call stands alone.
     bool append(const char* bytes, std::size_t size, std::string& out) {
+        if (m_western)
+            return appendWestern(reinterpret_cast<const unsigned char*>(bytes), size, out);
         char buffer[32];
         char* in = const_cast<char*>(bytes);
         char* outPtr = buffer;
@@ -63,6 +90,35 @@ class Converter {
   private:
     explicit Converter(Direction direction) : m_direction(direction) {}
 
+    // As iconv converts between the Western code page and UTF-32LE.
+    bool appendWestern(const unsigned char* bytes, std::size_t size, std::string& out) const {
+        std::string converted;
+        if (m_direction == FromCodePage) {
+            for (std::size_t i = 0; i < size; ++i) {
+                const char32_t c = westernCharacter(bytes[i]);
+                if (bytes[i] != 0 && c == 0)
+                    return false;
+                for (int shift = 0; shift < 32; shift += 8)
+                    converted += static_cast<char>(c >> shift & 0xFF);
+            }
+        } else {
+            if (size % 4 != 0)
+                return false;
+            for (std::size_t i = 0; i < size; i += 4) {
+                unsigned char byte = 0;
+                const char32_t c = char32_t(bytes[i]) | char32_t(bytes[i + 1]) << 8 |
+                                   char32_t(bytes[i + 2]) << 16 | char32_t(bytes[i + 3]) << 24;
+                if (c >= 0xE0000 && c < 0xE0080)
+                    continue; // a language tag, which iconv leaves out of 8-bit code pages
+                if (!westernByte(c, byte))
+                    return false;
+                converted += static_cast<char>(byte);
+            }
+        }
+        out += converted;
+        return true;
+    }
+
     static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
 
     iconv_t open(const char* codePage) const {
@@ -71,13 +127,13 @@ class Converter {
     }
 
     void follow(const std::string& name) {
-        if (name == m_name && m_cd != invalid())
+        if (name == m_name && (m_western || m_cd != invalid()))
             return;
         close();
         m_name = name;
-        m_cd = open(name.c_str());
-        if (m_cd == invalid())
-            m_cd = open(kWestern); // an unknown name must not lose the text
+        if (name != kWestern)
+            m_cd = open(name.c_str());
+        m_western = m_cd == invalid(); // an unknown name must not lose the text
     }
 
     void close() {
@@ -88,6 +144,7 @@ class Converter {
 
     Direction m_direction;
     std::string m_name;
+    bool m_western = false;
     iconv_t m_cd = invalid();
 };
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace quillon {
 namespace {
 
@@ -25,6 +29,41 @@ TEST(CodePage, FollowsTheEnvironment) {
     EXPECT_EQ(wideToCodePage(u"\u4e2d"), "\xd6\xd0");
     test::ScopedEnv unknown("QUILLON_CODEPAGE", "NO-SUCH-CODEPAGE");
     EXPECT_EQ(wideToCodePage(u"\u00e4"), "\xe4") << "an unknown name falls back to the western code page";
+}
+
+// The western code page in force by default goes by a table of its own; "CP1252" is iconv's name
+// for the same code page. Every character and every byte must convert as iconv converts them.
+TEST(CodePage, TheWesternTableConvertsAsIconvDoes) {
+    std::u16string everyCharacter;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        if (c < 0x10000) {
+            everyCharacter += char16_t(c);
+        } else {
+            everyCharacter += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            everyCharacter += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    std::string everyByte;
+    for (int byte = 1; byte < 256; ++byte)
+        everyByte += {char(byte), char(byte), 'x', char(byte)};
+    std::string everyUtf8;
+    for (std::size_t i = 0; i < everyCharacter.size() && i < 0x3000; ++i)
+        appendUtf8(everyCharacter[i], everyUtf8);
+
+    std::string byTable[4], byIconv[4];
+    for (const auto& [name, results] : {std::pair{std::optional<std::string>(), byTable},
+                                        std::pair{std::optional<std::string>("CP1252"), byIconv}}) {
+        test::ScopedEnv env("QUILLON_CODEPAGE", name);
+        results[0] = wideToCodePage(everyCharacter, Unmappable::Reference);
+        results[1] = wideToCodePage(everyCharacter, Unmappable::QuestionMark);
+        results[2] = codePageToUtf8(everyByte);
+        results[3] = utf8ToCodePage(everyUtf8, Unmappable::Reference);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(byTable[i] == byIconv[i]) << "conversion " << i;
+    EXPECT_EQ(byTable[2].size(), byIconv[2].size());
 }
 
 std::string utf8Of(std::u16string_view text) {
