@@ -56,7 +56,6 @@ struct PageDrawing::Ahead {
 
     // The loop of one drawing thread.
     void draw(DocumentHandle* handle) {
-        const HeapOnHugePages heap;
         for (;;) {
             int page;
             {

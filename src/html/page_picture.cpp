@@ -5,7 +5,6 @@
 #include "platform/path_split.h"
 #include "platform/process_runner.h"
 #include "platform/program_dir.h"
-#include "platform/usable_cores.h"
 #include "platform/written_bytes.h"
 #include "settings/settings.h"
 #include "surface/device_context.h"
@@ -154,6 +153,8 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
         return;
     }
     // Saving the bitmap cost the converting thread as much as drawing it: it goes with the encoder.
+    // The thread is left where the system puts it: moved off this core, it took the drawing
+    // threads' time (a scanned book of 33 pages took a tenth longer, books of text 7 % longer).
     std::thread work([bitmap = std::move(bitmap), files, encoder = std::move(encoder)]() mutable {
         try {
             EncodePicture(std::move(bitmap), files, encoder);
@@ -161,7 +162,6 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
             std::remove(files.bitmap.c_str()); // out of memory: no picture, as when the bitmap cannot be made
         }
     });
-    MoveOffCallersCore(work);
     encoding().pending.push_back(PendingPicture{std::move(work), files.picture, std::move(key), {}});
 }
 

@@ -37,7 +37,7 @@ inline void* MapHugePages(std::size_t size) {
     return aligned;
 }
 
-// Blocks from a few pages up to the size of a huge page, which the caller is about to write whole.
+// The size from which a block the caller is about to write whole is worth prefaulting.
 inline constexpr std::size_t kPrefaultedFrom = std::size_t(64) << 10;
 
 // Makes the whole pages within block present and writable in one call, which costs less than half

@@ -237,10 +237,6 @@ std::size_t PixelSize(const BitmapInfoHeader& h) {
     return size > kMaxBitmapPixels * 4 ? 0 : std::size_t(size);
 }
 
-} // namespace
-
-namespace {
-
 // The 14-byte file header, then the info header and its colour table.
 bool writeBmpHead(std::FILE* file, const std::vector<std::uint8_t>& fileHeader, std::size_t pixelSize) {
     const std::uint32_t colorTable =
@@ -278,10 +274,6 @@ bool writeAllPieces(int fd, iovec* pieces, int count) {
                 ++pieces;
                 --count;
             }
-        }
-        while (count > 0 && pieces->iov_len == 0) {
-            ++pieces;
-            --count;
         }
     }
     return true;

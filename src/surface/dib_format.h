@@ -30,7 +30,8 @@ class DibRowConverter {
   public:
     explicit DibRowConverter(const BitmapInfoHeader& format);
     ~DibRowConverter();
-    // Writes one whole row of DibStride(width, depth) bytes, padding included.
+    // Writes one whole row of DibStride(width, depth) bytes, padding included. At 24 bits out may
+    // be in itself or lie before it: each pixel is read before anything is written over it.
     void Convert(const std::uint32_t* in, int width, std::uint8_t* out) const;
     // The palette of the depth, when it has one.
     void CopyColorTable(RgbQuad* colorTable) const;
