@@ -15,8 +15,10 @@ namespace quillon {
 
 namespace {
 
-// How far the heap grows on huge pages: a few pages' records, reached in a few faults.
-constexpr std::size_t kPreparedBytes = std::size_t(8) << 20;
+// The heap grows on one huge page: a page's records and a small document's objects fit in it, and
+// each huge page more, touched at all, would add 2 MiB to the peak memory. A block of twice its size
+// holds a whole one wherever it starts.
+constexpr std::size_t kBlockBytes = 2 * kHugePageSize;
 constexpr std::uintptr_t kPageSize = 4096;
 
 // Whether no page of the stretch has been touched yet.
@@ -39,16 +41,16 @@ void KeepFreedMemoryInHeap() {
 HeapOnHugePages::HeapOnHugePages() {
     KeepFreedMemoryInHeap(); // the block below must come from the heap, and its huge pages stay there
     // A block as large as the stretch comes from the free end of the thread's heap, where the
-    // memory is fresh. Its whole huge pages are marked for huge pages; the part below the first of
-    // them stays allocated while this object lives, so that the heap's free memory begins on a
-    // huge page. Memory used before (a freed block handed out again) is left as it is.
-    void* block = std::malloc(kPreparedBytes);
+    // memory is fresh. Its first whole huge page is marked for huge pages; the part below it stays
+    // allocated while this object lives, so that the heap's free memory begins on the huge page.
+    // Memory used before (a freed block handed out again) is left as it is.
+    void* block = std::malloc(kBlockBytes);
     if (!block)
         return;
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t first = (start + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
-    const std::uintptr_t end = (start + kPreparedBytes) / kHugePageSize * kHugePageSize;
-    if (end <= first || !untouched(first, end) ||
+    const std::uintptr_t end = first + kHugePageSize;
+    if (!untouched(first, end) ||
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) != 0) {
         std::free(block);
         return;

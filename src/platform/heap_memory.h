@@ -11,7 +11,7 @@ namespace quillon {
 void KeepFreedMemoryInHeap();
 
 // While it lives, the heap of the thread that made it (glibc gives each thread one of a few) grows
-// on huge pages for the next megabytes: one page fault for 2 MiB instead of one for every 4 KiB,
+// on a huge page for the next 2 MiB: one page fault instead of one for every 4 KiB,
 // which on virtual machines with shadow paging costs more than using the memory. For threads about
 // to allocate a document's objects and the records of pages drawn on that thread, or the engine's
 // tables. Not for the drawing threads: there the image blocks of a scanned book then took a sixth
