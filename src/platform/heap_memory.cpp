@@ -40,7 +40,7 @@ void KeepFreedMemoryInHeap() {
 
 HeapOnHugePages::HeapOnHugePages() {
     KeepFreedMemoryInHeap(); // the block below must come from the heap, and its huge pages stay there
-    // A block as large as the stretch comes from the free end of the thread's heap, where the
+    // A block of two huge pages' size comes from the free end of the thread's heap, where the
     // memory is fresh. Its first whole huge page is marked for huge pages; the part below it stays
     // allocated while this object lives, so that the heap's free memory begins on the huge page.
     // Memory used before (a freed block handed out again) is left as it is.

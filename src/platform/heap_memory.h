@@ -24,7 +24,7 @@ class HeapOnHugePages {
     HeapOnHugePages& operator=(const HeapOnHugePages&) = delete;
 
   private:
-    void* m_below = nullptr; // the heap's free memory below the huge pages, kept from other blocks
+    void* m_below = nullptr; // the heap's free memory below the huge page, kept from other blocks
 };
 
 } // namespace quillon

@@ -42,7 +42,7 @@ class EngineConfigurationAhead {
 
   private:
     // The thread's heap, on which the engine's tables (a few thousand names and maps) are made,
-    // grows on huge pages; the heap passes to the threads that come after.
+    // grows on a huge page; the heap passes to the threads that come after.
     std::optional<HeapOnHugePages> m_heap;
     std::unique_ptr<EngineConfiguration> m_share;
     std::thread m_making;
