@@ -54,6 +54,8 @@ void PixelBlock::whitenRow(int y) {
 }
 
 void PixelBlock::whitenRowsOutside(int first, int end) {
+    if (!m_pixels)
+        return; // never allocated: the image's data ended before its first row
     for (int y = 0; y < first; ++y)
         whitenRow(y);
     for (int y = end; y < m_height; ++y)

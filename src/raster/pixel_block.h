@@ -33,7 +33,7 @@ class PixelBlock {
     }
     // Every pixel of row y the transparent white.
     void whitenRow(int y);
-    // The same for every row before first and from end on.
+    // The same for every row before first and from end on; nothing for a block without memory.
     void whitenRowsOutside(int first, int end);
     bool rowIsWhite(int y) const;
 

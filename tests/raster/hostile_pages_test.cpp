@@ -89,6 +89,25 @@ TEST_F(HostilePages, ImagesWhoseSizeDoesNotMatchTheirData) {
     EXPECT_GE(elementsOf(doc.record(1), ELEMENT_IMAGE).size(), 2u);
 }
 
+// Images whose data ends before their first row: nothing to keep, and nothing to whiten either.
+TEST_F(HostilePages, ImagesWithoutAnyRow) {
+    PdfWriter pdf;
+    const int broken = pdf.addStream("not deflated", "/Type /XObject /Subtype /Image /Width 64 /Height 64 "
+                                                     "/ColorSpace /DeviceGray /BitsPerComponent 8 "
+                                                     "/Filter /FlateDecode");
+    const int empty =
+        pdf.addStream("", "/Type /XObject /Subtype /Image /Width 8 /Height 8 "
+                          "/ColorSpace [/Indexed /DeviceRGB 1 <ffffff000000>] /BitsPerComponent 4");
+    auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+    RenderedDocument doc(
+        makePdf(pdf, {{"q 100 0 0 100 0 0 cm /A Do Q q 90 0 0 120 100 100 cm /B Do Q "
+                       "1 0 0 rg 300 300 10 10 re f",
+                       "<< /XObject << /A " + ref(broken) + " /B " + ref(empty) + " >> >>"}}));
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(305, 487), RGB(255, 0, 0));
+    doc.record(1);
+}
+
 TEST_F(HostilePages, LinksWithoutTargetsOrWithAbsurdRectangles) {
     PdfWriter pdf;
     const int a = pdf.add("<< /Type /Annot /Subtype /Link /Rect [0 0 " + std::string(40, '9') + " -" +
