@@ -49,8 +49,7 @@ namespace {
 void EncodePicture(std::unique_ptr<DibBitmap> bitmap, const PictureFiles& files,
                    const std::vector<std::string>& encoder) {
     if (bitmap)
-        bitmap->SaveAsAndDestroy(files.bitmap.c_str());
-    bitmap.reset(); // its memory serves the next page's picture
+        bitmap->SaveAsAndDestroy(files.bitmap.c_str()); // its memory then serves the next page's picture
     RunHiddenProcess(encoder);
     std::error_code error;
     if (const auto size = std::filesystem::file_size(files.picture, error); !error && !takeWrittenBytes(size))

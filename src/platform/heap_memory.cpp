@@ -19,11 +19,10 @@ namespace {
 // each huge page more, touched at all, would add 2 MiB to the peak memory. A block of twice its size
 // holds a whole one wherever it starts.
 constexpr std::size_t kBlockBytes = 2 * kHugePageSize;
-constexpr std::uintptr_t kPageSize = 4096;
 
 // Whether no page of the stretch has been touched yet.
 bool untouched(std::uintptr_t first, std::uintptr_t end) {
-    std::vector<unsigned char> resident((end - first) / kPageSize);
+    std::vector<unsigned char> resident((end - first) / kSmallPageSize);
     return ::mincore(reinterpret_cast<void*>(first), end - first, resident.data()) == 0 &&
            std::none_of(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; });
 }

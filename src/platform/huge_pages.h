@@ -11,6 +11,7 @@
 namespace quillon {
 
 inline constexpr std::size_t kHugePageSize = std::size_t(2) << 20;
+inline constexpr std::size_t kSmallPageSize = 4096;
 
 // size rounded up to whole huge pages.
 inline std::size_t HugePageLength(std::size_t size) {
@@ -45,9 +46,8 @@ inline constexpr std::size_t kPrefaultedFrom = std::size_t(64) << 10;
 // leaves them to be faulted in.
 inline void PrefaultForWriting(void* block, std::size_t size) {
     const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t pageSize = 4096;
-    const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
-    const std::uintptr_t end = (start + size) / pageSize * pageSize;
+    const std::uintptr_t first = (start + kSmallPageSize - 1) / kSmallPageSize * kSmallPageSize;
+    const std::uintptr_t end = (start + size) / kSmallPageSize * kSmallPageSize;
     if (end > first)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
