@@ -16,6 +16,7 @@
 #include "platform/usable_cores.h"
 #include "platform/user_dirs.h"
 #include "settings/settings.h"
+#include "surface/font.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -368,8 +369,9 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
             }
         }
     }
-    drawing.reset();  // the pages drawn ahead go, and with them the further openings of the document
-    writeSiteFiles(); // when no page was written
+    drawing.reset();   // the pages drawn ahead go, and with them the further openings of the document
+    KeepFontMatches(); // while the last picture is encoded
+    writeSiteFiles();  // when no page was written
     overlap.Finish();
     // Pictures refused by the limit are known only once their encoding is done. The limit's message
     // then explains every missing picture, and the file's output is incomplete.

@@ -2,6 +2,7 @@
 // description's cell height and width and turns it by the escapement.
 #include "surface/font.h"
 
+#include "surface/font_census.h"
 #include "surface/font_name_map.h"
 
 #include "platform/usable_cores.h"
@@ -203,8 +204,68 @@ bool hasChar(const Font::Face& face, char32_t c) {
     return !face.charset || FcCharSetHasChar(face.charset, c);
 }
 
-// What a font request resolves to: the request as fontconfig completed it, the installed face it
-// matched, that face for Cairo (made bold or slanted as the request asks) and its design metrics.
+// A font request as fontconfig is asked it. face points into the font's description.
+struct FontRequest {
+    const char* face;
+    int weight;
+    int slant;
+    const char* lang; // null: the user's language
+    bool bold;
+    bool italic;
+
+    // Names the request, also among the matches kept between runs. Weight, slant and language hold
+    // no tab, so the name tells every request apart. bold and italic follow from weight and slant.
+    std::string key() const {
+        return std::string(face) + '\t' + std::to_string(weight) + '\t' + std::to_string(slant) + '\t' +
+               (lang ? lang : "");
+    }
+};
+
+// logFont's faceName must end within the array.
+FontRequest requestOf(const LogFont& logFont) {
+    const char* face = logFont.faceName;
+    if (face[0] == '@')
+        ++face; // the vertical variant is the same font with some glyphs turned
+    const bool bold = logFont.weight >= 600;
+    const bool italic = logFont.italic != 0;
+    return {face,
+            bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
+            italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN,
+            languageOf(logFont.charSet),
+            bold,
+            italic};
+}
+
+// The request completed by the font configuration, as fontconfig matches it; null when it cannot be
+// made. Reads the font configuration if no one has yet.
+PatternPtr completeRequest(const FontRequest& request) {
+    WaitForFontConfiguration();
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern)
+        return nullptr;
+    if (request.face[0])
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.face));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, request.weight);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, request.slant);
+    FcPatternAddBool(pattern.get(), FC_ANTIALIAS, FcFalse);
+    FcPatternAddBool(pattern.get(), FC_HINTING, FcFalse);
+    if (request.lang)
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(request.lang));
+    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+        return nullptr;
+    FcDefaultSubstitute(pattern.get());
+    return pattern;
+}
+
+PatternPtr share(FcPattern* pattern) {
+    if (pattern)
+        FcPatternReference(pattern);
+    return PatternPtr(pattern);
+}
+
+// What a font request resolves to: the installed face it matched, that face for Cairo (made bold or
+// slanted as the request asks), its design metrics, and the request as fontconfig completed it
+// when it was matched in this process.
 struct MatchedFont {
     PatternPtr request;
     PatternPtr match;
@@ -214,24 +275,22 @@ struct MatchedFont {
 
 // Matching costs fontconfig far more than drawing the glyph a font is made for, and the rasterizer
 // makes one font per glyph from the same few requests: each request is matched once per process.
+// Matches are also kept between runs (font_census.h): a run whose text is painted in the fonts of
+// earlier runs reads no font configuration, which costs more than the rest of a short run's text.
 // Fonts take their own references to the patterns, so the cache may be emptied at any time.
 class MatchCache {
   public:
-    // The match for (face, weight, slant, lang), with references of the caller's own; nullopt when
-    // fontconfig finds none.
-    std::optional<MatchedFont> find(const char* face, int weight, int slant, const char* lang, bool bold,
-                                    bool italic) {
-        WaitForFontConfiguration();
-        std::string key = face;
-        // bold and italic follow from weight and slant: they need no place in the key.
-        key += '\0' + std::to_string(weight) + '\0' + std::to_string(slant) + '\0' + (lang ? lang : "");
+    // The match for the request, with references of the caller's own; nullopt when fontconfig finds
+    // none.
+    std::optional<MatchedFont> find(const FontRequest& request) {
+        std::string key = request.key();
         std::lock_guard lock(m_lock);
         auto known = m_matches.find(key);
         if (known == m_matches.end()) {
             if (m_matches.size() >= kMaxEntries)
                 m_matches.clear();
             Entry matched;
-            if (!makeMatch(face, weight, slant, lang, bold, italic, matched))
+            if (!matchAsKept(key, request, matched) && !matchAnew(key, request, matched))
                 return std::nullopt;
             known = m_matches.emplace(std::move(key), std::move(matched)).first;
         }
@@ -246,58 +305,119 @@ class MatchCache {
             *entry.metrics};
     }
 
+    // The request as fontconfig completed it, for the faces of other scripts. A match kept from an
+    // earlier run comes without it: it is completed on first need.
+    PatternPtr completedRequest(const FontRequest& request) {
+        std::lock_guard lock(m_lock);
+        const auto known = m_matches.find(request.key());
+        if (known != m_matches.end() && known->second.request)
+            return share(known->second.request.get());
+        PatternPtr completed = completeRequest(request);
+        if (known != m_matches.end())
+            known->second.request = share(completed.get());
+        return completed;
+    }
+
+    void keep() {
+        std::lock_guard lock(m_lock);
+        if (m_learned.empty())
+            return;
+        // The file is read again: what it holds may have been matched with fonts since changed.
+        const std::string file = FontFactsCacheFile(FontFacts::Matches);
+        std::vector<KeptMatch> kept = keptMatches(file);
+        std::erase_if(kept, [&](const KeptMatch& match) {
+            return std::ranges::any_of(
+                m_learned, [&](const KeptMatch& learned) { return learned.first == match.first; });
+        });
+        kept.insert(kept.end(), m_learned.begin(), m_learned.end());
+        if (kept.size() > kMaxKept)
+            kept.erase(kept.begin(), kept.end() - kMaxKept);
+        std::vector<std::string> lines;
+        for (const KeptMatch& match : kept) {
+            lines.push_back(match.first);
+            lines.push_back(match.second);
+        }
+        // Something was matched anew, so the configuration is read.
+        StoreFontFacts(FontFacts::Matches, file, FcConfigGetCurrent(), lines);
+        m_kept = std::move(kept);
+        m_learned.clear();
+    }
+
     void clear() {
         std::lock_guard lock(m_lock);
         m_matches.clear();
+        m_kept.clear();
+        m_keptRead = false;
+        m_learned.clear();
     }
 
   private:
     struct Entry {
-        PatternPtr request;
+        PatternPtr request; // null for a kept match until completedRequest
         PatternPtr match;
         std::unique_ptr<cairo_font_face_t, FaceDeleter> face;
         std::unique_ptr<cairo_font_face_t, FaceDeleter> probe; // neither emboldened nor slanted
         std::optional<FaceMetrics> metrics;
     };
+    // A request's key and its match as fontconfig writes a pattern down.
+    using KeptMatch = std::pair<std::string, std::string>;
 
     static constexpr std::size_t kMaxEntries = 1024;
+    // The kept matches of the latest requests. A CJK face's pattern takes some 15 KB, with the list
+    // of its characters.
+    static constexpr std::size_t kMaxKept = 128;
 
-    static PatternPtr share(FcPattern* pattern) {
-        FcPatternReference(pattern);
-        return PatternPtr(pattern);
+    static bool makeFaces(PatternPtr match, const FontRequest& request, Entry& matched) {
+        matched.probe = cairoFace(match.get(), false, false);
+        matched.face = cairoFace(match.get(), request.bold, request.italic);
+        matched.match = std::move(match);
+        return matched.probe && matched.face;
     }
 
-    static bool makeMatch(const char* face, int weight, int slant, const char* lang, bool bold, bool italic,
-                          Entry& matched) {
-        PatternPtr pattern(FcPatternCreate());
-        if (!pattern)
+    // The latest last.
+    static std::vector<KeptMatch> keptMatches(const std::string& file) {
+        std::vector<KeptMatch> kept;
+        const auto lines = CachedFontFacts(FontFacts::Matches, file);
+        for (std::size_t i = 0; lines && i + 1 < lines->size(); i += 2)
+            kept.emplace_back((*lines)[i], (*lines)[i + 1]);
+        return kept;
+    }
+
+    bool matchAsKept(const std::string& key, const FontRequest& request, Entry& matched) {
+        if (!m_keptRead) {
+            m_keptRead = true;
+            m_kept = keptMatches(FontFactsCacheFile(FontFacts::Matches));
+        }
+        const auto kept = std::ranges::find(m_kept, key, &KeptMatch::first);
+        if (kept == m_kept.end())
             return false;
-        if (face[0])
-            FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
-        FcPatternAddInteger(pattern.get(), FC_WEIGHT, weight);
-        FcPatternAddInteger(pattern.get(), FC_SLANT, slant);
-        FcPatternAddBool(pattern.get(), FC_ANTIALIAS, FcFalse);
-        FcPatternAddBool(pattern.get(), FC_HINTING, FcFalse);
-        if (lang)
-            FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-        if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+        PatternPtr match(FcNameParse(reinterpret_cast<const FcChar8*>(kept->second.c_str())));
+        return match && makeFaces(std::move(match), request, matched);
+    }
+
+    bool matchAnew(const std::string& key, const FontRequest& request, Entry& matched) {
+        PatternPtr completed = completeRequest(request);
+        if (!completed)
             return false;
-        FcDefaultSubstitute(pattern.get());
         FcResult result;
-        PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+        PatternPtr match(FcFontMatch(nullptr, completed.get(), &result));
         if (!match)
             return false;
-        matched.probe = cairoFace(match.get(), false, false);
-        matched.face = cairoFace(match.get(), bold, italic);
-        if (!matched.probe || !matched.face)
+        std::unique_ptr<FcChar8, decltype(&FcStrFree)> written(FcNameUnparse(match.get()), &FcStrFree);
+        if (!makeFaces(std::move(match), request, matched))
             return false;
-        matched.request = std::move(pattern);
-        matched.match = std::move(match);
+        matched.request = std::move(completed);
+        const std::string text = written ? reinterpret_cast<const char*>(written.get()) : "";
+        if (!text.empty() && text.find('\n') == std::string::npos && key.find('\n') == std::string::npos)
+            m_learned.emplace_back(key, text);
         return true;
     }
 
     std::mutex m_lock;
     std::map<std::string, Entry> m_matches;
+    std::vector<KeptMatch> m_kept; // read on the first request not matched in this process
+    bool m_keptRead = false;
+    std::vector<KeptMatch> m_learned; // matched anew, not yet kept
 };
 
 MatchCache& matchCache() {
@@ -334,6 +454,10 @@ cairo_scaled_font_t* Font::GlyphFont(char32_t c, bool upright) const {
 // The installed face that fontconfig prefers for c, keeping the request's family, weight and
 // slant as far as they go; 0 (the matched face) when no installed face has c.
 std::size_t Font::AddFaceFor(char32_t c) const {
+    if (!m_request)
+        m_request = matchCache().completedRequest(requestOf(m_logFont)).release();
+    if (!m_request)
+        return 0;
     PatternPtr pattern(FcPatternDuplicate(m_request));
     FcCharSet* wanted = FcCharSetCreate();
     if (!pattern || !wanted || !FcCharSetAddChar(wanted, c) ||
@@ -382,14 +506,7 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
         return nullptr;
     font->m_logFont = logFont;
     font->m_logFont.faceName[LF_FACESIZE - 1] = '\0';
-    const char* face = font->m_logFont.faceName;
-    if (face[0] == '@')
-        ++face; // the vertical variant is the same font with some glyphs turned
-
-    std::optional<MatchedFont> matched =
-        matchCache().find(face, logFont.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
-                          logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, languageOf(logFont.charSet),
-                          logFont.weight >= 600, logFont.italic != 0);
+    std::optional<MatchedFont> matched = matchCache().find(requestOf(font->m_logFont));
     if (!matched)
         return nullptr;
     const FaceMetrics& metrics = matched->metrics;
@@ -514,6 +631,10 @@ void WaitForFontConfiguration() {
     if (reading.valid())
         reading.wait();
     ahead.underWay.store(false, std::memory_order_release); // read once for all
+}
+
+void KeepFontMatches() {
+    matchCache().keep();
 }
 
 void ReleaseFontMatches() {

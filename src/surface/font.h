@@ -74,7 +74,8 @@ class Font {
     std::size_t AddFaceFor(char32_t c) const;
 
     LogFont m_logFont;
-    FcPattern* m_request = nullptr; // what was asked of fontconfig, for the faces of other scripts
+    // What was asked of fontconfig, for the faces of other scripts; completed on first need.
+    mutable FcPattern* m_request = nullptr;
     double m_xScale = 0;
     double m_emSize = 0;
     double m_ascent = 0;
@@ -119,6 +120,11 @@ class FontConfigurationAhead {
 // Returns once no FontConfigurationAhead is still reading the font configuration: two readings at
 // once would each parse every file. Costs an atomic load when none is under way.
 void WaitForFontConfiguration();
+
+// Keeps the matches of this process's font requests for the next runs, when it matched any that no
+// earlier run had kept (font_census.h): a run that paints text in the same fonts then reads no font
+// configuration. Call once the text is drawn.
+void KeepFontMatches();
 
 // Forgets the installed faces that font requests were matched to (each request is matched once per
 // process) and the calling thread's shared fonts; fonts held elsewhere keep theirs. Call before

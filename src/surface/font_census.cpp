@@ -12,12 +12,36 @@ namespace quillon {
 
 namespace {
 
-constexpr const char* kFormat = "quillon font families 1";
-constexpr const char* kFamiliesStart = "families";
-
 // The variables that decide which configuration, font and cache folders fontconfig reads.
-constexpr const char* kEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
-                                        "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME"};
+constexpr const char* kFileEnvironment[] = {
+    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+    "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME"};
+// The variables fontconfig takes the default language from, which a match prefers faces for.
+constexpr const char* kLanguageEnvironment[] = {"FC_LANG", "LC_ALL", "LC_CTYPE", "LANG"};
+
+// How a kept list starts and what else it depends on.
+struct Kind {
+    const char* format;
+    const char* linesStart;
+    bool languageMatters;
+};
+
+Kind kindOf(FontFacts facts) {
+    switch (facts) {
+    case FontFacts::Families:
+        return {"quillon font families 1", "families", false};
+    case FontFacts::Matches:
+        return {"quillon font matches 1", "matches", true};
+    }
+    return {"", "", true};
+}
+
+std::vector<const char*> environmentOf(const Kind& kind) {
+    std::vector<const char*> names(std::begin(kFileEnvironment), std::end(kFileEnvironment));
+    if (kind.languageMatters)
+        names.insert(names.end(), std::begin(kLanguageEnvironment), std::end(kLanguageEnvironment));
+    return names;
+}
 
 std::string environmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -81,26 +105,29 @@ std::vector<std::string> possiblePaths() {
 
 } // namespace
 
-std::string FamiliesCacheFile() {
+std::string FontFactsCacheFile(FontFacts facts) {
     const std::string folder = userCacheDirectory();
     // Without a home the folder would be relative: nothing is kept in the current folder.
-    return folder.starts_with('/') ? folder + "/font-families" : std::string();
+    if (!folder.starts_with('/'))
+        return std::string();
+    return folder + (facts == FontFacts::Families ? "/font-families" : "/font-matches");
 }
 
-std::optional<std::vector<std::string>> CachedFamilies(const std::string& cacheFile) {
+std::optional<std::vector<std::string>> CachedFontFacts(FontFacts facts, const std::string& cacheFile) {
     if (cacheFile.empty())
         return std::nullopt;
+    const Kind kind = kindOf(facts);
     const std::vector<std::string> lines = readLines(cacheFile);
-    if (lines.size() < 2 || lines[0] != kFormat || lines[1] != versionLine())
+    if (lines.size() < 2 || lines[0] != kind.format || lines[1] != versionLine())
         return std::nullopt;
     std::size_t line = 2;
-    for (const char* name : kEnvironment) {
+    for (const char* name : environmentOf(kind)) {
         if (line >= lines.size() || lines[line] != std::string("env ") + name + environmentValue(name))
             return std::nullopt;
         ++line;
     }
     // "path STATE NAME": the state has no blanks, the name may have some.
-    for (; line < lines.size() && lines[line] != kFamiliesStart; ++line) {
+    for (; line < lines.size() && lines[line] != kind.linesStart; ++line) {
         const std::string& entry = lines[line];
         const std::size_t blank = entry.find(' ', 5);
         if (entry.compare(0, 5, "path ") != 0 || blank == std::string::npos ||
@@ -112,16 +139,18 @@ std::optional<std::vector<std::string>> CachedFamilies(const std::string& cacheF
     return std::vector<std::string>(lines.begin() + std::ptrdiff_t(line) + 1, lines.end());
 }
 
-void StoreFamilies(const std::string& cacheFile, FcConfig* config, const std::vector<std::string>& families) {
+void StoreFontFacts(FontFacts facts, const std::string& cacheFile, FcConfig* config,
+                    const std::vector<std::string>& lines) {
     if (cacheFile.empty())
         return;
+    const Kind kind = kindOf(facts);
     std::vector<std::string> paths = possiblePaths();
     appendPaths(FcConfigGetConfigFiles(config), paths);
     appendPaths(FcConfigGetConfigDirs(config), paths);
     appendPaths(FcConfigGetFontDirs(config), paths);
     appendPaths(FcConfigGetCacheDirs(config), paths);
-    std::string text = std::string(kFormat) + '\n' + versionLine() + '\n';
-    for (const char* name : kEnvironment) {
+    std::string text = std::string(kind.format) + '\n' + versionLine() + '\n';
+    for (const char* name : environmentOf(kind)) {
         const std::string value = environmentValue(name);
         if (!oneLine(value))
             return;
@@ -132,11 +161,11 @@ void StoreFamilies(const std::string& cacheFile, FcConfig* config, const std::ve
             return;
         text += "path " + pathState(path) + ' ' + path + '\n';
     }
-    text += std::string(kFamiliesStart) + '\n';
-    for (const std::string& family : families) {
-        if (!oneLine(family))
+    text += std::string(kind.linesStart) + '\n';
+    for (const std::string& line : lines) {
+        if (!oneLine(line))
             return;
-        text += family + '\n';
+        text += line + '\n';
     }
     const std::size_t slash = cacheFile.rfind('/');
     if (slash != std::string::npos && slash > 0)

@@ -206,13 +206,14 @@ class KnownFamilies {
         std::lock_guard guard(m_lock);
         // A machine without fonts is asked again next time.
         if (m_families.empty()) {
-            if (auto cached = CachedFamilies(FamiliesCacheFile()))
+            if (auto cached = CachedFontFacts(FontFacts::Families, FontFactsCacheFile(FontFacts::Families)))
                 m_families = std::move(*cached);
         }
         if (m_families.empty() && listFonts) {
             m_families = enumerateFamilies();
             if (!m_families.empty())
-                StoreFamilies(FamiliesCacheFile(), FcConfigGetCurrent(), m_families);
+                StoreFontFacts(FontFacts::Families, FontFactsCacheFile(FontFacts::Families),
+                               FcConfigGetCurrent(), m_families);
         }
         // An empty list may still be filled by another thread: callers get one that stays empty.
         static const std::vector<std::string> none;

@@ -1,9 +1,13 @@
 // Fonts: sizes by cell height and the faces that serve characters the chosen face lacks.
 #include "surface/font.h"
 
+#include "support/test_env.h"
+
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -71,6 +75,67 @@ TEST(FontConfigurationAhead, FontsMadeWhileItReadsAreTheFontsMadeWithout) {
         EXPECT_EQ(familyOf(here->scaledFont()), family);
         EXPECT_EQ(otherFamily, family);
     }
+    ReleaseFontMatches();
+}
+
+// The pattern fontconfig matches a request to, as it writes patterns down.
+std::string matchText(const char* family) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* text = FcNameUnparse(match);
+    const std::string written = reinterpret_cast<const char*>(text);
+    FcStrFree(text);
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return written;
+}
+
+TEST(KeptFontMatches, ServeTheNextRunsUntilTheLanguageChanges) {
+    test::TempDir cache;
+    const test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+    ReleaseFontMatches();
+    const LogFont sans = describe("Liberation Sans", 20, 134); // GB 2312: Chinese
+    const FontPtr matched = CreateFontIndirect(sans);
+    ASSERT_TRUE(matched);
+    EXPECT_EQ(familyOf(matched->scaledFont()), "Liberation Sans");
+    KeepFontMatches();
+    const std::string kept = cache.path() + "/quillon/font-matches";
+    std::string text = test::readFile(kept);
+    const std::string request = "\nLiberation Sans\t80\t0\tzh-cn\n";
+    const std::size_t match = text.find(request);
+    ASSERT_NE(match, std::string::npos) << text;
+    // Another face in its place shows where the next run's face comes from.
+    const std::size_t matchStart = match + request.size();
+    text.replace(matchStart, text.find('\n', matchStart) - matchStart, matchText("Liberation Serif"));
+    test::writeFile(kept, text);
+
+    ReleaseFontMatches();
+    const FontPtr asKept = CreateFontIndirect(sans);
+    ASSERT_TRUE(asKept);
+    EXPECT_EQ(familyOf(asKept->scaledFont()), "Liberation Serif");
+    EXPECT_EQ(familyOf(asKept->GlyphFont(U'\u4E00', false)), "Noto Sans CJK SC")
+        << "other scripts are served as the request asks";
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(kept.c_str(), &before), 0);
+    KeepFontMatches();
+    ASSERT_EQ(::stat(kept.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "nothing new to keep: the file is not replaced";
+    ASSERT_TRUE(CreateFontIndirect(describe("Liberation Mono", 20)));
+    KeepFontMatches();
+    const std::string both = test::readFile(kept);
+    EXPECT_NE(both.find("\nLiberation Mono\t80\t0\t\n"), std::string::npos) << "a new match is added";
+    EXPECT_NE(both.find(request + matchText("Liberation Serif") + '\n'), std::string::npos)
+        << "the earlier ones stay";
+
+    const test::ScopedEnv language("LANG", "de_DE.UTF-8");
+    ReleaseFontMatches();
+    const FontPtr anew = CreateFontIndirect(sans);
+    ASSERT_TRUE(anew);
+    EXPECT_EQ(familyOf(anew->scaledFont()), "Liberation Sans") << "matched anew";
     ReleaseFontMatches();
 }
 
