@@ -20,7 +20,9 @@ class ImageRowColors {
     void convert(const unsigned char* line, int width, std::uint32_t* out);
 
   private:
-    enum class Way { OneComponent, ComponentWise, EachPixel };
+    // AsStored: three components whose samples are the red, green and blue bytes themselves (8-bit
+    // DeviceRGB without a decode array, the usual colour photo or scan).
+    enum class Way { OneComponent, ComponentWise, AsStored, EachPixel };
 
     bool masked(const unsigned char* pixel) const;
     std::uint32_t pixelWord(const unsigned char* pixel);
