@@ -35,48 +35,74 @@ std::uint32_t wordOf(const GfxRGB& rgb) {
     return keptOffWhite(componentByte(rgb.r) << 16 | componentByte(rgb.g) << 8 | componentByte(rgb.b));
 }
 
-// Whether each of the three tables of 256 entries gives every byte back.
-bool isIdentity(const std::vector<std::uint8_t>& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] != i % 256)
-            return false;
-    return true;
+std::uint32_t greyWord(std::uint32_t grey) {
+    return keptOffWhite(grey * 0x010101);
 }
 
-std::uint32_t storedWord(const unsigned char* rgb) {
+std::uint32_t rgbWord(const unsigned char* rgb) {
     return keptOffWhite(std::uint32_t(rgb[0]) << 16 | std::uint32_t(rgb[1]) << 8 | rgb[2]);
 }
 
-// The first pixels of a row of red, green and blue bytes as words; returns how many were done. A
-// scanned page is some ten million pixels: they are taken four at a time.
+// A scanned page is some ten million pixels: where the samples are the colour's bytes, they are
+// taken four at a time. Each function does the first pixels of a row and returns how many.
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("ssse3"))) std::size_t storedWordsBySsse3(const unsigned char* line, std::size_t width,
-                                                                std::uint32_t* out) {
+__attribute__((target("ssse3"))) __m128i keptOffWhite4(__m128i words) {
+    const __m128i isWhite = _mm_cmpeq_epi32(words, _mm_set1_epi32(std::int32_t(kWhiteWord)));
+    return _mm_or_si128(_mm_andnot_si128(isWhite, words),
+                        _mm_and_si128(isWhite, _mm_set1_epi32(std::int32_t(kWhiteImageWord))));
+}
+
+__attribute__((target("ssse3"))) std::size_t rgbWordsBySsse3(const unsigned char* line, std::size_t width,
+                                                             std::uint32_t* out) {
     const __m128i toWords = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-    const __m128i white = _mm_set1_epi32(std::int32_t(kWhiteWord));
-    const __m128i offWhite = _mm_set1_epi32(std::int32_t(kWhiteImageWord));
     std::size_t x = 0;
     // Each load reads sixteen bytes for twelve: two more pixels must follow to hold the rest.
     for (; x + 6 <= width; x += 4) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 3 * x));
-        const __m128i words = _mm_shuffle_epi8(bytes, toWords);
-        const __m128i isWhite = _mm_cmpeq_epi32(words, white);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                         _mm_or_si128(_mm_andnot_si128(isWhite, words), _mm_and_si128(isWhite, offWhite)));
+                         keptOffWhite4(_mm_shuffle_epi8(bytes, toWords)));
+    }
+    return x;
+}
+
+__attribute__((target("ssse3"))) std::size_t greyWordsBySsse3(const unsigned char* line, std::size_t width,
+                                                              std::uint32_t* out) {
+    std::size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const char b = static_cast<char>(4 * quarter);
+            const __m128i toWords =
+                _mm_setr_epi8(b, b, b, -1, char(b + 1), char(b + 1), char(b + 1), -1, char(b + 2),
+                              char(b + 2), char(b + 2), -1, char(b + 3), char(b + 3), char(b + 3), -1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * std::size_t(quarter)),
+                             keptOffWhite4(_mm_shuffle_epi8(bytes, toWords)));
+        }
     }
     return x;
 }
 #endif
 
-void storedWords(const unsigned char* line, std::size_t width, std::uint32_t* out) {
+void rgbWords(const unsigned char* line, std::size_t width, std::uint32_t* out) {
     std::size_t x = 0;
 #if defined(__x86_64__) || defined(__i386__)
     static const bool ssse3 = __builtin_cpu_supports("ssse3");
     if (ssse3)
-        x = storedWordsBySsse3(line, width, out);
+        x = rgbWordsBySsse3(line, width, out);
 #endif
     for (; x < width; ++x)
-        out[x] = storedWord(line + 3 * x);
+        out[x] = rgbWord(line + 3 * x);
+}
+
+void greyWords(const unsigned char* line, std::size_t width, std::uint32_t* out) {
+    std::size_t x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        x = greyWordsBySsse3(line, width, out);
+#endif
+    for (; x < width; ++x)
+        out[x] = greyWord(line[x]);
 }
 
 } // namespace
@@ -96,6 +122,11 @@ ImageRowColors::ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors
             const unsigned char sample = static_cast<unsigned char>(v);
             m_words[v] = masked(&sample) ? kMaskedImageWord : pixelWord(&sample);
         }
+        bool asStored = m_values == 256;
+        for (unsigned v = 0; v < m_values && asStored; ++v)
+            asStored = m_words[v] == greyWord(v);
+        if (asStored)
+            m_way = Way::GreyAsStored;
     } else if (m_comps == 3 && colorMap.getColorSpace()->getMode() == csDeviceRGB) {
         // Red comes from the first component alone, green from the second, blue from the third.
         m_way = Way::ComponentWise;
@@ -109,8 +140,11 @@ ImageRowColors::ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors
             m_bytes[m_values + v] = std::uint8_t(componentByte(rgb.g));
             m_bytes[2 * m_values + v] = std::uint8_t(componentByte(rgb.b));
         }
-        if (m_values == 256 && m_maskColors.empty() && isIdentity(m_bytes))
-            m_way = Way::AsStored;
+        bool asStored = m_values == 256 && m_maskColors.empty();
+        for (unsigned v = 0; v < m_values && asStored; ++v)
+            asStored = m_bytes[v] == v && m_bytes[m_values + v] == v && m_bytes[2 * m_values + v] == v;
+        if (asStored)
+            m_way = Way::RgbAsStored;
     }
 }
 
@@ -149,8 +183,11 @@ void ImageRowColors::convert(const unsigned char* line, int width, std::uint32_t
                                         std::uint32_t(green[line[1] & last]) << 8 | blue[line[2] & last]);
         break;
     }
-    case Way::AsStored:
-        storedWords(line, n, out);
+    case Way::GreyAsStored:
+        greyWords(line, n, out);
+        break;
+    case Way::RgbAsStored:
+        rgbWords(line, n, out);
         break;
     case Way::EachPixel: {
         // Neighbouring pixels are often the same: the colour of the one before is asked only once.

@@ -20,9 +20,9 @@ class ImageRowColors {
     void convert(const unsigned char* line, int width, std::uint32_t* out);
 
   private:
-    // AsStored: three components whose samples are the red, green and blue bytes themselves (8-bit
-    // DeviceRGB without a decode array, the usual colour photo or scan).
-    enum class Way { OneComponent, ComponentWise, AsStored, EachPixel };
+    // GreyAsStored, RgbAsStored: samples that are the colour's bytes themselves (8-bit DeviceGray or
+    // DeviceRGB without a decode array: the usual photo or scan).
+    enum class Way { OneComponent, GreyAsStored, ComponentWise, RgbAsStored, EachPixel };
 
     bool masked(const unsigned char* pixel) const;
     std::uint32_t pixelWord(const unsigned char* pixel);

@@ -4,33 +4,49 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quillon {
 namespace {
 
-// 8-bit DeviceRGB without a decode array: each sample is its colour's byte, and pure white is kept
-// just off it. The rows are long enough for pixels taken several at a time and those left over.
-TEST(ImageRowColors, RgbBytesAsStoredBecomeTheirWordsWithWhiteKeptOff) {
-    Object noDecode(objNull);
-    GfxImageColorMap map(8, &noDecode, new GfxDeviceRGBColorSpace());
-    ASSERT_TRUE(map.isOk());
-    ImageRowColors colors(map, nullptr);
-    for (const int width : {1, 5, 6, 7, 37}) {
-        std::vector<unsigned char> line;
-        std::vector<std::uint32_t> expected;
-        for (int x = 0; x < width; ++x) {
-            // Every third pixel white, the others a colour of their own position.
-            const bool white = x % 3 == 1;
-            const unsigned char r = white ? 255 : static_cast<unsigned char>(7 * x),
-                                g = white ? 255 : static_cast<unsigned char>(255 - x),
-                                b = white ? 255 : static_cast<unsigned char>(x * x);
-            line.insert(line.end(), {r, g, b});
-            expected.push_back(white ? 0xFFFFFAu : std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b);
+// 8-bit DeviceGray and DeviceRGB without a decode array: each sample is its colour's byte, and pure
+// white is kept just off it. The rows are long enough for pixels taken several at a time and those
+// left over.
+TEST(ImageRowColors, BytesAsStoredBecomeTheirWordsWithWhiteKeptOff) {
+    const struct {
+        const char* name;
+        std::function<GfxColorSpace*()> space;
+        int comps;
+    } cases[] = {{"grey", [] { return new GfxDeviceGrayColorSpace(); }, 1},
+                 {"RGB", [] { return new GfxDeviceRGBColorSpace(); }, 3}};
+    for (const auto& c : cases) {
+        Object noDecode(objNull);
+        GfxImageColorMap map(8, &noDecode, c.space());
+        ASSERT_TRUE(map.isOk());
+        ImageRowColors colors(map, nullptr);
+        for (const int width : {1, 5, 6, 7, 16, 37}) {
+            std::vector<unsigned char> line;
+            std::vector<std::uint32_t> expected;
+            for (int x = 0; x < width; ++x) {
+                // Every third pixel white, the others a colour of their own position.
+                const bool white = x % 3 == 1;
+                const unsigned char r = white ? 255 : static_cast<unsigned char>(7 * x),
+                                    g = white ? 255 : static_cast<unsigned char>(255 - x),
+                                    b = white ? 255 : static_cast<unsigned char>(x * x);
+                if (c.comps == 1) {
+                    line.push_back(r);
+                    expected.push_back(white ? 0xFFFFFAu : std::uint32_t(r) * 0x010101);
+                } else {
+                    line.insert(line.end(), {r, g, b});
+                    expected.push_back(white ? 0xFFFFFAu
+                                             : std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b);
+                }
+            }
+            std::vector<std::uint32_t> words(std::size_t(width), 0xDEADBEEF);
+            colors.convert(line.data(), width, words.data());
+            EXPECT_EQ(words, expected) << c.name << ", width " << width;
         }
-        std::vector<std::uint32_t> words(std::size_t(width), 0xDEADBEEF);
-        colors.convert(line.data(), width, words.data());
-        EXPECT_EQ(words, expected) << "width " << width;
     }
 }
 
