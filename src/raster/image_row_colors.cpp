@@ -43,8 +43,9 @@ std::uint32_t rgbWord(const unsigned char* rgb) {
     return keptOffWhite(std::uint32_t(rgb[0]) << 16 | std::uint32_t(rgb[1]) << 8 | rgb[2]);
 }
 
-// A scanned page is some ten million pixels: where the samples are the colour's bytes, they are
-// taken four at a time. Each function does the first pixels of a row and returns how many.
+// A scanned page is some ten million pixels: where the samples are the colour's bytes, four RGB or
+// sixteen grey pixels are taken at a time. Each function does the first pixels of a row and returns
+// how many.
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("ssse3"))) __m128i keptOffWhite4(__m128i words) {
     const __m128i isWhite = _mm_cmpeq_epi32(words, _mm_set1_epi32(std::int32_t(kWhiteWord)));
