@@ -210,11 +210,12 @@ struct FontRequest {
     int weight;
     int slant;
     const char* lang; // null: the user's language
-    bool bold;
-    bool italic;
+
+    bool bold() const { return weight == FC_WEIGHT_BOLD; }
+    bool italic() const { return slant == FC_SLANT_ITALIC; }
 
     // Names the request, also among the matches kept between runs. Weight, slant and language hold
-    // no tab, so the name tells every request apart. bold and italic follow from weight and slant.
+    // no tab, so the name tells every request apart.
     std::string key() const {
         return std::string(face) + '\t' + std::to_string(weight) + '\t' + std::to_string(slant) + '\t' +
                (lang ? lang : "");
@@ -226,14 +227,8 @@ FontRequest requestOf(const LogFont& logFont) {
     const char* face = logFont.faceName;
     if (face[0] == '@')
         ++face; // the vertical variant is the same font with some glyphs turned
-    const bool bold = logFont.weight >= 600;
-    const bool italic = logFont.italic != 0;
-    return {face,
-            bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
-            italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN,
-            languageOf(logFont.charSet),
-            bold,
-            italic};
+    return {face, logFont.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
+            logFont.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, languageOf(logFont.charSet)};
 }
 
 // The request completed by the font configuration, as fontconfig matches it; null when it cannot be
@@ -346,8 +341,7 @@ class MatchCache {
     void clear() {
         std::lock_guard lock(m_lock);
         m_matches.clear();
-        m_kept.clear();
-        m_keptRead = false;
+        m_kept.reset();
         m_learned.clear();
     }
 
@@ -369,7 +363,7 @@ class MatchCache {
 
     static bool makeFaces(PatternPtr match, const FontRequest& request, Entry& matched) {
         matched.probe = cairoFace(match.get(), false, false);
-        matched.face = cairoFace(match.get(), request.bold, request.italic);
+        matched.face = cairoFace(match.get(), request.bold(), request.italic());
         matched.match = std::move(match);
         return matched.probe && matched.face;
     }
@@ -384,12 +378,10 @@ class MatchCache {
     }
 
     bool matchAsKept(const std::string& key, const FontRequest& request, Entry& matched) {
-        if (!m_keptRead) {
-            m_keptRead = true;
+        if (!m_kept)
             m_kept = keptMatches(FontFactsCacheFile(FontFacts::Matches));
-        }
-        const auto kept = std::ranges::find(m_kept, key, &KeptMatch::first);
-        if (kept == m_kept.end())
+        const auto kept = std::ranges::find(*m_kept, key, &KeptMatch::first);
+        if (kept == m_kept->end())
             return false;
         PatternPtr match(FcNameParse(reinterpret_cast<const FcChar8*>(kept->second.c_str())));
         return match && makeFaces(std::move(match), request, matched);
@@ -415,8 +407,8 @@ class MatchCache {
 
     std::mutex m_lock;
     std::map<std::string, Entry> m_matches;
-    std::vector<KeptMatch> m_kept; // read on the first request not matched in this process
-    bool m_keptRead = false;
+    // Read on the first request not matched in this process.
+    std::optional<std::vector<KeptMatch>> m_kept;
     std::vector<KeptMatch> m_learned; // matched anew, not yet kept
 };
 
