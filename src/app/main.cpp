@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -35,6 +36,19 @@ std::string windowProgram() {
     return (error ? std::filesystem::path(".") : self.parent_path()) / "quillon-window";
 }
 
+// Ends the process once an unattended run is over. Every file of the run is closed by then; the
+// destructors of static objects and the libraries' finalizers would only give memory back, which
+// the end of the process does at once, and reaching their code took a millisecond or two of every
+// run. Under a sanitizer the process ends the usual way: its checks run at that end.
+[[noreturn]] void endUnattendedProcess(int exitCode) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    std::exit(exitCode);
+#else
+    std::fflush(nullptr);
+    ::_exit(exitCode);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +66,7 @@ int main(int argc, char** argv) {
     // A display that cannot be reached counts as none. Asked last, as it connects to the display:
     // a run that needs no window never waits for that.
     if (!WindowWanted(parsed, HasScreen(), job && pathExists(job->htmlPath)) || !XDisplayReachable())
-        return RunUnattended(parsed, argc > 1);
+        endUnattendedProcess(RunUnattended(parsed, argc > 1));
     // The same process goes on as the window program: the caller keeps its process id, signals and
     // exit code.
     const std::string program = windowProgram();
