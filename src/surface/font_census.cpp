@@ -12,10 +12,11 @@ namespace quillon {
 
 namespace {
 
-// The variables that decide which configuration, font and cache folders fontconfig reads.
-constexpr const char* kFileEnvironment[] = {
-    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
-    "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME"};
+// The variables that decide which configuration, font and cache folders fontconfig reads. The XDG
+// folders are not among them: what fontconfig would read there is checked where they point now (see
+// userPaths), so that a run with a profile folder of its own still finds the kept lists.
+constexpr const char* kFileEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
+                                            "HOME"};
 // The variables fontconfig takes the default language from, which a match prefers faces for.
 constexpr const char* kLanguageEnvironment[] = {"FC_LANG", "LC_ALL", "LC_CTYPE", "LANG"};
 
@@ -29,9 +30,9 @@ struct Kind {
 Kind kindOf(FontFacts facts) {
     switch (facts) {
     case FontFacts::Families:
-        return {"quillon font families 1", "families", false};
+        return {"quillon font families 2", "families", false};
     case FontFacts::Matches:
-        return {"quillon font matches 1", "matches", true};
+        return {"quillon font matches 2", "matches", true};
     }
     return {"", "", true};
 }
@@ -92,15 +93,26 @@ std::vector<std::string> readLines(const std::string& path) {
 // Where a font or a configuration file may appear without any folder fontconfig read changing:
 // the folders and files of the usual configuration that did not exist when the list was made.
 std::vector<std::string> possiblePaths() {
-    std::vector<std::string> paths = {"/etc/fonts/local.conf", "/usr/share/fonts", "/usr/local/share/fonts",
-                                      xdgBaseDirectory("XDG_DATA_HOME", ".local/share") + "/fonts"};
-    const std::string config = xdgBaseDirectory("XDG_CONFIG_HOME", ".config") + "/fontconfig";
-    for (const char* name : {"", "/fonts.conf", "/conf.d"})
-        paths.push_back(config + name);
+    std::vector<std::string> paths = {"/etc/fonts/local.conf", "/usr/share/fonts", "/usr/local/share/fonts"};
     const char* home = std::getenv("HOME");
     for (const char* name : {"/.fonts", "/.fonts.conf", "/.fonts.conf.d"})
         paths.push_back(std::string(home && *home ? home : ".") + name);
     return paths;
+}
+
+// The user's font folder and configuration as the XDG variables place them now, in a fixed order.
+std::vector<std::string> userPaths() {
+    std::vector<std::string> paths = {xdgBaseDirectory("XDG_DATA_HOME", ".local/share") + "/fonts"};
+    const std::string config = xdgBaseDirectory("XDG_CONFIG_HOME", ".config") + "/fontconfig";
+    for (const char* name : {"", "/fonts.conf", "/conf.d"})
+        paths.push_back(config + name);
+    return paths;
+}
+
+// A user path as fontconfig finds it: absent wherever it would be, or this path in this state.
+std::string userPathLine(const std::string& path) {
+    const std::string state = pathState(path);
+    return state == "-" ? std::string("user -") : "user " + state + ' ' + path;
 }
 
 } // namespace
@@ -126,6 +138,11 @@ std::optional<std::vector<std::string>> CachedFontFacts(FontFacts facts, const s
             return std::nullopt;
         ++line;
     }
+    for (const std::string& path : userPaths()) {
+        if (line >= lines.size() || lines[line] != userPathLine(path))
+            return std::nullopt;
+        ++line;
+    }
     // "path STATE NAME": the state has no blanks, the name may have some.
     for (; line < lines.size() && lines[line] != kind.linesStart; ++line) {
         const std::string& entry = lines[line];
@@ -145,6 +162,7 @@ void StoreFontFacts(FontFacts facts, const std::string& cacheFile, FcConfig* con
         return;
     const Kind kind = kindOf(facts);
     std::vector<std::string> paths = possiblePaths();
+    const std::vector<std::string> user = userPaths();
     appendPaths(FcConfigGetConfigFiles(config), paths);
     appendPaths(FcConfigGetConfigDirs(config), paths);
     appendPaths(FcConfigGetFontDirs(config), paths);
@@ -155,6 +173,11 @@ void StoreFontFacts(FontFacts facts, const std::string& cacheFile, FcConfig* con
         if (!oneLine(value))
             return;
         text += std::string("env ") + name + value + '\n';
+    }
+    for (const std::string& path : user) {
+        if (!oneLine(path))
+            return;
+        text += userPathLine(path) + '\n';
     }
     for (const std::string& path : paths) {
         if (!oneLine(path))

@@ -5,7 +5,9 @@
 // version, the environment that chooses its files (and, for matches, the language), its
 // configuration files and folders, its font folders and its cache folders, each by identity, size
 // and time of change. That is the test fontconfig makes of its own caches: a font added, removed or
-// configured otherwise changes one of them.
+// configured otherwise changes one of them. The user's font folder and configuration are looked for
+// where XDG_DATA_HOME and XDG_CONFIG_HOME place them now: another profile folder without them (as a
+// run with a profile of its own has) serves from the same lists.
 #pragma once
 
 #include <fontconfig/fontconfig.h>

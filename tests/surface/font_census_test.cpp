@@ -29,6 +29,14 @@ TEST(FontCensus, KeptFamiliesServeUntilWhatTheyWereListedFromChanges) {
     }
     EXPECT_EQ(CachedFontFacts(FontFacts::Families, cache), families);
 
+    {
+        test::TempDir otherProfile;
+        const test::ScopedEnv profileHome("XDG_CONFIG_HOME", otherProfile.path());
+        EXPECT_EQ(CachedFontFacts(FontFacts::Families, cache), families)
+            << "another profile folder without a font configuration";
+        ASSERT_EQ(::mkdir((otherProfile.path() + "/fontconfig").c_str(), 0700), 0);
+        EXPECT_FALSE(CachedFontFacts(FontFacts::Families, cache)) << "the user's font configuration appeared";
+    }
     ASSERT_EQ(::mkdir((data.path() + "/fonts").c_str(), 0700), 0);
     EXPECT_FALSE(CachedFontFacts(FontFacts::Families, cache)) << "the user's font folder appeared";
     StoreFontFacts(FontFacts::Families, cache, FcConfigGetCurrent(), families);
