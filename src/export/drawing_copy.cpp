@@ -40,6 +40,7 @@ DocumentHandle* OpenDrawingCopy(const DocumentHandle* handle) {
         // No written-bytes budget of its own: the budget made last is the one in force for the
         // whole process, and the pages drawn here are written under handle's.
         copy->device = std::make_unique<PageOutputDev>(handle->device->sharedMaskFiles());
+        copy->device->setImagesAsDrawn(handle->device->imagesAsDrawn());
         copy->device->startDoc(copy->document->getXRef());
         return copy.release();
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "html/conversion_driver.h"
 
+#include "export/images_as_drawn.h"
 #include "export/page_limit.h"
 #include "html/bookmark_page.h"
 #include "html/kept_pictures.h"
@@ -263,6 +264,9 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
         return ConversionResult::NotOpened;
     }
 
+    // The pages are displayed only to be painted at their own size: their images need no more
+    // samples than the page shows of them.
+    KeepImagesAsDrawn(handle);
     const int count = PDF_GetPageCount(handle);
     if (options.rangeChosen) {
         first = std::max(first, 1);

@@ -151,6 +151,57 @@ void emitImage(const Region& clip, ColorRef colorKey, PixelBlock block, const Pl
               nullptr);
 }
 
+// Reads a sampled image into a block of the size it is drawn on its box, along each side where the
+// box is the smaller: a block column or row keeps the sample that stretching the whole block onto
+// the box would show there (the nearest one), and stretching it onto the box at its own size shows
+// each once. The image's rows are all read, as the stream must be; only the rows kept are converted.
+// Rows the data does not reach stay transparent, as in the whole block.
+template <typename RowOf>
+void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits, ImageRowColors& colors,
+                        bool inlineImg, const ImageTarget& target, const Placement& place, RowOf rowOf,
+                        bool mirrored) {
+    const int keptWidth = std::min(width, place.width), keptHeight = std::min(height, place.height);
+    // The image column of each kept column, mirrored as the whole block would be.
+    std::vector<int> columns(static_cast<std::size_t>(keptWidth));
+    for (int x = 0; x < keptWidth; ++x) {
+        const int column = keptWidth < width ? NearestSample(x, place.width, width) : x;
+        columns[std::size_t(x)] = mirrored ? width - 1 - column : column;
+    }
+    // The kept row (from the top) that shows each row of the picture, if any.
+    std::vector<int> keptRowOf(std::size_t(height), -1);
+    for (int t = 0; t < keptHeight; ++t)
+        keptRowOf[std::size_t(keptHeight < height ? NearestSample(t, place.height, height) : t)] = t;
+    PixelBlock block(keptWidth, keptHeight);
+    std::vector<bool> written(std::size_t(keptHeight), false);
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
+    CountingStream counted(str);
+    ImageStream image(&counted, width, comps, bits);
+    image.reset();
+    for (int i = 0; i < height; ++i) {
+        if (block.refused() && !inlineImg)
+            break;
+        const long long before = counted.count();
+        const unsigned char* samples = image.getLine();
+        if (counted.count() == before || !samples)
+            break; // the rows after the data's end stay transparent
+        // Block row r from the bottom is picture row height - 1 - r from the top.
+        const int kept = keptRowOf[std::size_t(height - 1 - rowOf(i))];
+        if (kept < 0 || !block.allocate())
+            continue;
+        colors.convert(samples, width, line.data());
+        std::uint32_t* out = block.row(keptHeight - 1 - kept);
+        for (int x = 0; x < keptWidth; ++x)
+            out[x] = line[std::size_t(columns[std::size_t(x)])];
+        written[std::size_t(kept)] = true;
+    }
+    image.close();
+    if (block.data())
+        for (int t = 0; t < keptHeight; ++t)
+            if (!written[std::size_t(t)])
+                block.whitenRow(keptHeight - 1 - t);
+    emitImage(target.clip, 0, std::move(block), place);
+}
+
 } // namespace
 
 void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width, int height, bool invert,
@@ -287,6 +338,11 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
 
     auto rowOf = [&](int i) { return rowsInOrder ? i : height - 1 - i; };
     ImageRowColors colors(colorMap, maskColors);
+    if (target.asDrawn && (place.width < width || place.height < height)) {
+        drawSampledAsDrawn(str, width, height, comps, bits, colors, inlineImg, target, place, rowOf,
+                           mirrored);
+        return;
+    }
     PixelBlock block(width, height);
     bool ended = false;
     int rowsWritten = 0;

@@ -36,7 +36,7 @@ void PageOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int
 void PageOutputDev::drawImage(GfxState* state, Object*, Stream* str, int width, int height,
                               GfxImageColorMap* colorMap, bool, const int* maskColors, bool inlineImg) {
     drawSampledImage(*state, str, width, height, *colorMap, maskColors, inlineImg,
-                     ImageTarget{clipRegion(), pageWidth(), pageHeight()});
+                     ImageTarget{clipRegion(), pageWidth(), pageHeight(), m_imagesAsDrawn});
 }
 
 } // namespace quillon

@@ -26,12 +26,17 @@ class PageOutputDev : public RasterOutputDev {
                    bool inlineImg) override;
 
     int pageNumber() const { return m_pageNumber; }
+    // Whether sampled images are kept at the size they are drawn rather than their own (see
+    // ImageTarget); off unless set.
+    void setImagesAsDrawn(bool asDrawn) { m_imagesAsDrawn = asDrawn; }
+    bool imagesAsDrawn() const { return m_imagesAsDrawn; }
     const MaskFiles& maskFiles() const { return *m_maskFiles; }
     const std::shared_ptr<MaskFiles>& sharedMaskFiles() const { return m_maskFiles; }
 
   private:
     std::shared_ptr<MaskFiles> m_maskFiles;
     int m_pageNumber = 0;
+    bool m_imagesAsDrawn = false;
 };
 
 } // namespace quillon

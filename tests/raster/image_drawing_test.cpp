@@ -313,6 +313,53 @@ TEST_F(ImageDrawing, TurnedAndFlippedImagesAndMasksLandWhereTheirOrientationPuts
     }
 }
 
+// Kept at the size they are drawn, images larger than their box paint the pixels the whole image
+// paints, in every orientation and when their data ends early, and are recorded no larger than
+// their box along the sides where it is the smaller.
+TEST_F(ImageDrawing, ImagesKeptAsDrawnPaintWhatTheWholeImagePaints) {
+    constexpr int kWidth = 13, kHeight = 11;
+    std::string samples; // every sample of its own colour
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        samples += {char(i * 7), char(255 - i), char(i * 3 + 1)};
+    const struct {
+        const char* matrix;
+        int rows; // of data
+        int boxWidth, boxHeight;
+    } cases[] = {
+        {"5 0 0 4 100 100", kHeight, 6, 5},   {"-5 0 0 4 100 100", kHeight, 6, 5},
+        {"5 0 0 -4 100 100", kHeight, 6, 5},  {"0 4 -5 0 100 100", kHeight, 6, 5},
+        {"40 0 0 4 100 100", kHeight, 41, 5}, {"5 0 0 30 100 100", kHeight, 6, 31},
+        {"5 0 0 4 100 100", 6, 6, 5},
+    };
+    for (const auto& c : cases) {
+        PdfWriter pdf;
+        const int image = pdf.addStream(samples.substr(0, std::size_t(3 * kWidth * c.rows)),
+                                        "/Type /XObject /Subtype /Image /Width 13 /Height 11 "
+                                        "/ColorSpace /DeviceRGB /BitsPerComponent 8");
+        const std::string pdfText =
+            makePdf(pdf, {{std::string("0 0 1 rg 0 0 612 792 re f ") + c.matrix + " cm /Im Do",
+                           "<< /XObject << /Im " + std::to_string(image) + " 0 R >> >>"}});
+        std::vector<ColorRef> painted[2];
+        for (const bool asDrawn : {false, true}) {
+            RenderedDocument doc(pdfText);
+            doc.device().setImagesAsDrawn(asDrawn);
+            doc.paint(1);
+            for (int y = 792 - 150; y < 792 - 60; ++y)
+                for (int x = 60; x < 150; ++x)
+                    painted[asDrawn].push_back(PageBitmap().GetPixel(x, y));
+            const auto images = elementsOf(doc.record(1), 1);
+            ASSERT_EQ(images.size(), 1u) << c.matrix;
+            EXPECT_EQ(images[0]->image->width, c.boxWidth) << c.matrix;
+            EXPECT_EQ(images[0]->image->info.header.width, asDrawn ? std::min(kWidth, c.boxWidth) : kWidth)
+                << c.matrix;
+            if (asDrawn) {
+                EXPECT_EQ(images[0]->image->info.header.height, std::min(kHeight, c.boxHeight)) << c.matrix;
+            }
+        }
+        EXPECT_EQ(painted[0], painted[1]) << c.matrix << ", " << c.rows << " rows of data";
+    }
+}
+
 // A mask's memory comes with its first painting row: the rows above stay unpainted.
 TEST_F(ImageDrawing, MaskRowsBeforeTheFirstPaintingOneStayUnpainted) {
     PdfWriter pdf;
