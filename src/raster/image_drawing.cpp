@@ -63,6 +63,37 @@ class CountingStream : public Stream {
     long long m_count = 0;
 };
 
+// The lines of an image's data in order, until the data ends: the engine would go on with lines of
+// FF bytes, which only the count of bytes read tells from lines of data.
+class ImageLines {
+  public:
+    ImageLines(Stream* str, int width, int comps, int bits)
+        : m_counted(str), m_image(&m_counted, width, comps, bits) {
+        m_image.reset();
+    }
+    ~ImageLines() { m_image.close(); }
+    ImageLines(const ImageLines&) = delete;
+    ImageLines& operator=(const ImageLines&) = delete;
+
+    // The next line; null when there is none.
+    const unsigned char* next() {
+        const long long before = m_counted.count();
+        const unsigned char* line = m_image.getLine();
+        if (m_counted.count() == before) {
+            m_dataEnded = true;
+            return nullptr;
+        }
+        return line;
+    }
+    // Whether the data ended before the lines asked for.
+    bool dataEnded() const { return m_dataEnded; }
+
+  private:
+    CountingStream m_counted;
+    ImageStream m_image;
+    bool m_dataEnded = false;
+};
+
 // The box of some corners and the part of it on the page.
 struct Placement {
     int x0 = 0, y0 = 0, width = 0, height = 0;
@@ -174,27 +205,25 @@ void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits,
     PixelBlock block(keptWidth, keptHeight);
     std::vector<bool> written(std::size_t(keptHeight), false);
     std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
-    CountingStream counted(str);
-    ImageStream image(&counted, width, comps, bits);
-    image.reset();
-    for (int i = 0; i < height; ++i) {
-        if (block.refused() && !inlineImg)
-            break;
-        const long long before = counted.count();
-        const unsigned char* samples = image.getLine();
-        if (counted.count() == before || !samples)
-            break; // the rows after the data's end stay transparent
-        // Block row r from the bottom is picture row height - 1 - r from the top.
-        const int kept = keptRowOf[std::size_t(height - 1 - rowOf(i))];
-        if (kept < 0 || !block.allocate())
-            continue;
-        colors.convert(samples, width, line.data());
-        std::uint32_t* out = block.row(keptHeight - 1 - kept);
-        for (int x = 0; x < keptWidth; ++x)
-            out[x] = line[std::size_t(columns[std::size_t(x)])];
-        written[std::size_t(kept)] = true;
+    {
+        ImageLines lines(str, width, comps, bits);
+        for (int i = 0; i < height; ++i) {
+            if (block.refused() && !inlineImg)
+                break;
+            const unsigned char* samples = lines.next();
+            if (!samples)
+                break; // the rows after the data's end stay transparent
+            // Block row r from the bottom is picture row height - 1 - r from the top.
+            const int kept = keptRowOf[std::size_t(height - 1 - rowOf(i))];
+            if (kept < 0 || !block.allocate())
+                continue;
+            colors.convert(samples, width, line.data());
+            std::uint32_t* out = block.row(keptHeight - 1 - kept);
+            for (int x = 0; x < keptWidth; ++x)
+                out[x] = line[std::size_t(columns[std::size_t(x)])];
+            written[std::size_t(kept)] = true;
+        }
     }
-    image.close();
     if (block.data())
         for (int t = 0; t < keptHeight; ++t)
             if (!written[std::size_t(t)])
@@ -346,29 +375,24 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
     PixelBlock block(width, height);
     bool ended = false;
     int rowsWritten = 0;
-    CountingStream counted(str);
-    ImageStream image(&counted, width, comps, bits);
-    image.reset();
-    for (int i = 0; i < height; ++i) {
-        if (block.refused() && !inlineImg)
-            break;
-        const long long before = counted.count();
-        const unsigned char* line = image.getLine();
-        // Rows after the data's end are left out rather than drawn from the engine's filling, so
-        // that an image with little data costs little.
-        if (counted.count() == before) {
-            ended = true;
-            break;
+    {
+        ImageLines lines(str, width, comps, bits);
+        for (int i = 0; i < height; ++i) {
+            if (block.refused() && !inlineImg)
+                break;
+            // Rows after the data's end are left out rather than drawn from the engine's filling,
+            // so that an image with little data costs little.
+            const unsigned char* line = lines.next();
+            if (!line)
+                break;
+            // The memory comes with the first line of data, so every row up to here is written.
+            if (!block.allocate())
+                continue;
+            colors.convert(line, width, block.row(rowOf(i)));
+            rowsWritten = i + 1;
         }
-        if (!line)
-            break;
-        // The memory comes with the first line of data, so every row up to here is written.
-        if (!block.allocate())
-            continue;
-        colors.convert(line, width, block.row(rowOf(i)));
-        rowsWritten = i + 1;
+        ended = lines.dataEnded();
     }
-    image.close();
 
     // Block rows no line reached are left alone until they are known to be drawn: a large image
     // with little data touches little memory. Mirroring the rows kept equals keeping mirrored rows.
