@@ -231,6 +231,66 @@ void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits,
     emitImage(target.clip, 0, std::move(block), place);
 }
 
+// An upright stencil mask larger than its box, kept at the size it is drawn as drawSampledAsDrawn
+// keeps images: on an upright mask, picture row and column t are the mask's own row and column t.
+// The whole data is read; a kept row the data does not reach stays unpainted.
+void drawMaskAsDrawn(Stream* str, int width, int height, bool invert, bool inlineImg, ColorRef paint,
+                     const ImageTarget& target, const Placement& place) {
+    const int keptWidth = std::min(width, place.width), keptHeight = std::min(height, place.height);
+    std::vector<int> columns(static_cast<std::size_t>(keptWidth));
+    for (int x = 0; x < keptWidth; ++x)
+        columns[std::size_t(x)] = keptWidth < width ? NearestSample(x, place.width, width) : x;
+    std::vector<int> keptRowOf(std::size_t(height), -1);
+    for (int t = 0; t < keptHeight; ++t)
+        keptRowOf[std::size_t(keptHeight < height ? NearestSample(t, place.height, height) : t)] = t;
+    const std::uint32_t paintWord = PixelFromColor(paint);
+    const int rowBytes = int((std::int64_t(width) + 7) / 8);
+    std::vector<unsigned char> stored(std::size_t(rowBytes), 0);
+    PixelBlock block(keptWidth, keptHeight);
+    std::vector<bool> written(std::size_t(keptHeight), false);
+    str->reset();
+    bool ended = false;
+    for (int i = 0; i < height && !ended; ++i) {
+        int got = 0;
+        for (; got < rowBytes; ++got) {
+            const int c8 = str->getChar();
+            if (c8 == EOF || (block.refused() && !inlineImg)) {
+                ended = true;
+                break;
+            }
+            stored[std::size_t(got)] = static_cast<unsigned char>(invert ? c8 : ~c8);
+        }
+        const int kept = keptRowOf[std::size_t(i)];
+        if (kept < 0)
+            continue;
+        const int paintedWidth = int(std::min<std::int64_t>(width, std::int64_t(got) * 8));
+        auto paints = [&](int x) {
+            const int column = columns[std::size_t(x)];
+            return column < paintedWidth && (stored[std::size_t(column >> 3)] & (0x80 >> (column & 7))) != 0;
+        };
+        if (!block.data()) {
+            int x = 0;
+            while (x < keptWidth && !paints(x))
+                ++x;
+            if (x == keptWidth || !block.allocate())
+                continue;
+        }
+        const int row = keptHeight - 1 - kept;
+        block.whitenRow(row);
+        std::uint32_t* pixels = block.row(row);
+        for (int x = 0; x < keptWidth; ++x)
+            if (paints(x))
+                pixels[x] = paintWord;
+        written[std::size_t(kept)] = true;
+    }
+    str->close();
+    if (block.data())
+        for (int t = 0; t < keptHeight; ++t)
+            if (!written[std::size_t(t)])
+                block.whitenRow(keptHeight - 1 - t);
+    emitImage(target.clip, paint, std::move(block), place);
+}
+
 } // namespace
 
 void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width, int height, bool invert,
@@ -279,6 +339,11 @@ void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width,
 
     if (str->getKind() == strDCT) {
         files.write(str, inlineImg, ref);
+        return;
+    }
+
+    if (target.asDrawn && !rot && (place.width < width || place.height < height)) {
+        drawMaskAsDrawn(str, width, height, invert, inlineImg, paint, target, place);
         return;
     }
 

@@ -30,7 +30,7 @@ void PageOutputDev::startPage(int pageNum, GfxState* state, XRef* xref) {
 void PageOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                                   bool invert, bool, bool inlineImg) {
     drawStencilMask(*state, ref, str, width, height, invert, inlineImg,
-                    ImageTarget{clipRegion(), pageWidth(), pageHeight()}, *m_maskFiles);
+                    ImageTarget{clipRegion(), pageWidth(), pageHeight(), m_imagesAsDrawn}, *m_maskFiles);
 }
 
 void PageOutputDev::drawImage(GfxState* state, Object*, Stream* str, int width, int height,

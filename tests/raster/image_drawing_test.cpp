@@ -360,6 +360,48 @@ TEST_F(ImageDrawing, ImagesKeptAsDrawnPaintWhatTheWholeImagePaints) {
     }
 }
 
+// Stencil masks likewise: upright ones are kept at the size they are drawn, turned ones whole.
+TEST_F(ImageDrawing, MasksKeptAsDrawnPaintWhatTheWholeMaskPaints) {
+    constexpr int kWidth = 13, kHeight = 11, kRowBytes = 2;
+    std::string bits; // a pattern without two equal rows
+    for (int i = 0; i < kHeight * kRowBytes; ++i)
+        bits += char((i * 37 + 11) & 0xFF);
+    const struct {
+        const char* matrix;
+        int rows; // of data
+        int keptWidth, keptHeight;
+    } cases[] = {
+        {"5 0 0 4 100 100", kHeight, 5, 4},   {"5 0 0 -4 100 100", kHeight, 5, 4},
+        {"40 0 0 4 100 100", kHeight, 13, 4}, {"0 4 -5 0 100 100", kHeight, kHeight, kWidth},
+        {"5 0 0 4 100 100", 6, 5, 4},
+    };
+    for (const auto& c : cases) {
+        PdfWriter pdf;
+        const int mask = pdf.addStream(bits.substr(0, std::size_t(kRowBytes * c.rows)),
+                                       "/Type /XObject /Subtype /Image /Width 13 /Height 11 "
+                                       "/ImageMask true /BitsPerComponent 1");
+        const std::string pdfText =
+            makePdf(pdf, {{std::string("0 0 1 rg 0 0 612 792 re f 1 0 0 rg ") + c.matrix + " cm /M Do",
+                           "<< /XObject << /M " + std::to_string(mask) + " 0 R >> >>"}});
+        std::vector<ColorRef> painted[2];
+        for (const bool asDrawn : {false, true}) {
+            RenderedDocument doc(pdfText);
+            doc.device().setImagesAsDrawn(asDrawn);
+            doc.paint(1);
+            for (int y = 792 - 150; y < 792 - 60; ++y)
+                for (int x = 60; x < 150; ++x)
+                    painted[asDrawn].push_back(PageBitmap().GetPixel(x, y));
+            if (asDrawn) {
+                const auto masks = elementsOf(doc.record(1), 1);
+                ASSERT_EQ(masks.size(), 1u) << c.matrix;
+                EXPECT_EQ(masks[0]->image->info.header.width, c.keptWidth) << c.matrix;
+                EXPECT_EQ(masks[0]->image->info.header.height, c.keptHeight) << c.matrix;
+            }
+        }
+        EXPECT_EQ(painted[0], painted[1]) << c.matrix << ", " << c.rows << " rows of data";
+    }
+}
+
 // A mask's memory comes with its first painting row: the rows above stay unpainted.
 TEST_F(ImageDrawing, MaskRowsBeforeTheFirstPaintingOneStayUnpainted) {
     PdfWriter pdf;
