@@ -182,28 +182,62 @@ void emitImage(const Region& clip, ColorRef colorKey, PixelBlock block, const Pl
               nullptr);
 }
 
-// Reads a sampled image into a block of the size it is drawn on its box, along each side where the
-// box is the smaller: a block column or row keeps the sample that stretching the whole block onto
-// the box would show there (the nearest one), and stretching it onto the box at its own size shows
-// each once. The image's rows are all read, as the stream must be; only the rows kept are converted.
-// Rows the data does not reach stay transparent, as in the whole block.
+// The samples of an image that its box shows, for a block of the size the image is drawn: along
+// each side where the box is the smaller, a kept column or row holds the sample that stretching the
+// whole image onto the box would show there (the nearest one), and stretching the kept block onto
+// the box at its own size shows each once, so it draws the same pixels.
+struct KeptSamples {
+    KeptSamples(int imageWidth, int imageHeight, const Placement& place, bool mirrored)
+        : width(std::min(imageWidth, place.width)), height(std::min(imageHeight, place.height)),
+          columns(static_cast<std::size_t>(width)), keptRowOf(static_cast<std::size_t>(imageHeight), -1),
+          written(static_cast<std::size_t>(height), false) {
+        for (int x = 0; x < width; ++x) {
+            const int column = width < imageWidth ? NearestSample(x, place.width, imageWidth) : x;
+            columns[std::size_t(x)] = mirrored ? imageWidth - 1 - column : column;
+        }
+        for (int t = 0; t < height; ++t)
+            keptRowOf[std::size_t(height < imageHeight ? NearestSample(t, place.height, imageHeight) : t)] =
+                t;
+    }
+
+    // The block row of kept row t (from the top); the block is bottom-up.
+    int blockRow(int t) const { return height - 1 - t; }
+
+    // Kept rows no data reached stay transparent, as in the whole block.
+    void whitenUnwritten(PixelBlock& block) const {
+        if (block.data())
+            for (int t = 0; t < height; ++t)
+                if (!written[std::size_t(t)])
+                    block.whitenRow(blockRow(t));
+    }
+
+    int width, height;
+    std::vector<int> columns;   // the image column of each kept column
+    std::vector<int> keptRowOf; // the kept row that shows each picture row (from the top), or -1
+    std::vector<bool> written;  // the kept rows that got their samples
+};
+
+// Reads a row of mask bits into stored, each byte inverted unless invert, so that a set bit paints.
+// Returns the bytes read: fewer than a row's once the data ends, and none when stop holds.
+int readMaskRow(Stream* str, std::vector<unsigned char>& stored, bool invert, bool stop) {
+    int got = 0;
+    for (; !stop && got < int(stored.size()); ++got) {
+        const int c8 = str->getChar();
+        if (c8 == EOF)
+            break;
+        stored[std::size_t(got)] = static_cast<unsigned char>(invert ? c8 : ~c8);
+    }
+    return got;
+}
+
+// Reads a sampled image into a block of the size it is drawn (see KeptSamples). The image's rows
+// are all read, as the stream must be; only the rows kept are converted.
 template <typename RowOf>
 void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits, ImageRowColors& colors,
                         bool inlineImg, const ImageTarget& target, const Placement& place, RowOf rowOf,
                         bool mirrored) {
-    const int keptWidth = std::min(width, place.width), keptHeight = std::min(height, place.height);
-    // The image column of each kept column, mirrored as the whole block would be.
-    std::vector<int> columns(static_cast<std::size_t>(keptWidth));
-    for (int x = 0; x < keptWidth; ++x) {
-        const int column = keptWidth < width ? NearestSample(x, place.width, width) : x;
-        columns[std::size_t(x)] = mirrored ? width - 1 - column : column;
-    }
-    // The kept row (from the top) that shows each row of the picture, if any.
-    std::vector<int> keptRowOf(std::size_t(height), -1);
-    for (int t = 0; t < keptHeight; ++t)
-        keptRowOf[std::size_t(keptHeight < height ? NearestSample(t, place.height, height) : t)] = t;
-    PixelBlock block(keptWidth, keptHeight);
-    std::vector<bool> written(std::size_t(keptHeight), false);
+    KeptSamples kept(width, height, place, mirrored);
+    PixelBlock block(kept.width, kept.height);
     std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
     {
         ImageLines lines(str, width, comps, bits);
@@ -212,82 +246,60 @@ void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits,
                 break;
             const unsigned char* samples = lines.next();
             if (!samples)
-                break; // the rows after the data's end stay transparent
+                break;
             // Block row r from the bottom is picture row height - 1 - r from the top.
-            const int kept = keptRowOf[std::size_t(height - 1 - rowOf(i))];
-            if (kept < 0 || !block.allocate())
+            const int t = kept.keptRowOf[std::size_t(height - 1 - rowOf(i))];
+            if (t < 0 || !block.allocate())
                 continue;
             colors.convert(samples, width, line.data());
-            std::uint32_t* out = block.row(keptHeight - 1 - kept);
-            for (int x = 0; x < keptWidth; ++x)
-                out[x] = line[std::size_t(columns[std::size_t(x)])];
-            written[std::size_t(kept)] = true;
+            std::uint32_t* out = block.row(kept.blockRow(t));
+            for (int x = 0; x < kept.width; ++x)
+                out[x] = line[std::size_t(kept.columns[std::size_t(x)])];
+            kept.written[std::size_t(t)] = true;
         }
     }
-    if (block.data())
-        for (int t = 0; t < keptHeight; ++t)
-            if (!written[std::size_t(t)])
-                block.whitenRow(keptHeight - 1 - t);
+    kept.whitenUnwritten(block);
     emitImage(target.clip, 0, std::move(block), place);
 }
 
-// An upright stencil mask larger than its box, kept at the size it is drawn as drawSampledAsDrawn
-// keeps images: on an upright mask, picture row and column t are the mask's own row and column t.
-// The whole data is read; a kept row the data does not reach stays unpainted.
+// Reads an upright stencil mask into a block of the size it is drawn (see KeptSamples): on an
+// upright mask, picture row and column t are the mask's own row and column t. The whole data is
+// read; the block's memory is taken at the first kept row that paints.
 void drawMaskAsDrawn(Stream* str, int width, int height, bool invert, bool inlineImg, ColorRef paint,
                      const ImageTarget& target, const Placement& place) {
-    const int keptWidth = std::min(width, place.width), keptHeight = std::min(height, place.height);
-    std::vector<int> columns(static_cast<std::size_t>(keptWidth));
-    for (int x = 0; x < keptWidth; ++x)
-        columns[std::size_t(x)] = keptWidth < width ? NearestSample(x, place.width, width) : x;
-    std::vector<int> keptRowOf(std::size_t(height), -1);
-    for (int t = 0; t < keptHeight; ++t)
-        keptRowOf[std::size_t(keptHeight < height ? NearestSample(t, place.height, height) : t)] = t;
+    KeptSamples kept(width, height, place, false);
     const std::uint32_t paintWord = PixelFromColor(paint);
-    const int rowBytes = int((std::int64_t(width) + 7) / 8);
-    std::vector<unsigned char> stored(std::size_t(rowBytes), 0);
-    PixelBlock block(keptWidth, keptHeight);
-    std::vector<bool> written(std::size_t(keptHeight), false);
+    std::vector<unsigned char> stored(std::size_t((std::int64_t(width) + 7) / 8), 0);
+    PixelBlock block(kept.width, kept.height);
     str->reset();
     bool ended = false;
     for (int i = 0; i < height && !ended; ++i) {
-        int got = 0;
-        for (; got < rowBytes; ++got) {
-            const int c8 = str->getChar();
-            if (c8 == EOF || (block.refused() && !inlineImg)) {
-                ended = true;
-                break;
-            }
-            stored[std::size_t(got)] = static_cast<unsigned char>(invert ? c8 : ~c8);
-        }
-        const int kept = keptRowOf[std::size_t(i)];
-        if (kept < 0)
+        const int got = readMaskRow(str, stored, invert, block.refused() && !inlineImg);
+        ended = got < int(stored.size());
+        const int t = kept.keptRowOf[std::size_t(i)];
+        if (t < 0)
             continue;
         const int paintedWidth = int(std::min<std::int64_t>(width, std::int64_t(got) * 8));
         auto paints = [&](int x) {
-            const int column = columns[std::size_t(x)];
+            const int column = kept.columns[std::size_t(x)];
             return column < paintedWidth && (stored[std::size_t(column >> 3)] & (0x80 >> (column & 7))) != 0;
         };
         if (!block.data()) {
             int x = 0;
-            while (x < keptWidth && !paints(x))
+            while (x < kept.width && !paints(x))
                 ++x;
-            if (x == keptWidth || !block.allocate())
+            if (x == kept.width || !block.allocate())
                 continue;
         }
-        const int row = keptHeight - 1 - kept;
-        block.whitenRow(row);
-        std::uint32_t* pixels = block.row(row);
-        for (int x = 0; x < keptWidth; ++x)
+        block.whitenRow(kept.blockRow(t));
+        std::uint32_t* pixels = block.row(kept.blockRow(t));
+        for (int x = 0; x < kept.width; ++x)
             if (paints(x))
                 pixels[x] = paintWord;
-        written[std::size_t(kept)] = true;
+        kept.written[std::size_t(t)] = true;
     }
     str->close();
-    if (block.data())
-        for (int t = 0; t < keptHeight; ++t)
-            if (!written[std::size_t(t)])
-                block.whitenRow(keptHeight - 1 - t);
+    kept.whitenUnwritten(block);
     emitImage(target.clip, paint, std::move(block), place);
 }
 
@@ -359,16 +371,9 @@ void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width,
     bool ended = false;
     int rowsDone = 0;
     for (int i = 0; i < height && !ended; ++i) {
-        int got = 0;
-        for (; got < rowBytes; ++got) {
-            const int c8 = str->getChar();
-            // An inline mask is read to its end all the same, so that the content goes on after it.
-            if (c8 == EOF || (block.refused() && !inlineImg)) {
-                ended = true;
-                break;
-            }
-            stored[std::size_t(got)] = static_cast<unsigned char>(invert ? c8 : ~c8);
-        }
+        // An inline mask is read to its end all the same, so that the content goes on after it.
+        const int got = readMaskRow(str, stored, invert, block.refused() && !inlineImg);
+        ended = got < rowBytes;
         rowsDone = i + 1;
         const int paintedWidth = int(std::min<std::int64_t>(width, std::int64_t(got) * 8));
         auto paints = [&](int x) { return (stored[std::size_t(x >> 3)] & (0x80 >> (x & 7))) != 0; };

@@ -313,6 +313,16 @@ TEST_F(ImageDrawing, TurnedAndFlippedImagesAndMasksLandWhereTheirOrientationPuts
     }
 }
 
+// The pixels the first page of doc paints around the box at 100, 100 of the two tests below.
+std::vector<ColorRef> paintedAroundTheBox(RenderedDocument& doc) {
+    doc.paint(1);
+    std::vector<ColorRef> pixels;
+    for (int y = 792 - 150; y < 792 - 60; ++y)
+        for (int x = 60; x < 150; ++x)
+            pixels.push_back(PageBitmap().GetPixel(x, y));
+    return pixels;
+}
+
 // Kept at the size they are drawn, images larger than their box paint the pixels the whole image
 // paints, in every orientation and when their data ends early, and are recorded no larger than
 // their box along the sides where it is the smaller.
@@ -343,10 +353,7 @@ TEST_F(ImageDrawing, ImagesKeptAsDrawnPaintWhatTheWholeImagePaints) {
         for (const bool asDrawn : {false, true}) {
             RenderedDocument doc(pdfText);
             doc.device().setImagesAsDrawn(asDrawn);
-            doc.paint(1);
-            for (int y = 792 - 150; y < 792 - 60; ++y)
-                for (int x = 60; x < 150; ++x)
-                    painted[asDrawn].push_back(PageBitmap().GetPixel(x, y));
+            painted[asDrawn] = paintedAroundTheBox(doc);
             const auto images = elementsOf(doc.record(1), 1);
             ASSERT_EQ(images.size(), 1u) << c.matrix;
             EXPECT_EQ(images[0]->image->width, c.boxWidth) << c.matrix;
@@ -387,10 +394,7 @@ TEST_F(ImageDrawing, MasksKeptAsDrawnPaintWhatTheWholeMaskPaints) {
         for (const bool asDrawn : {false, true}) {
             RenderedDocument doc(pdfText);
             doc.device().setImagesAsDrawn(asDrawn);
-            doc.paint(1);
-            for (int y = 792 - 150; y < 792 - 60; ++y)
-                for (int x = 60; x < 150; ++x)
-                    painted[asDrawn].push_back(PageBitmap().GetPixel(x, y));
+            painted[asDrawn] = paintedAroundTheBox(doc);
             if (asDrawn) {
                 const auto masks = elementsOf(doc.record(1), 1);
                 ASSERT_EQ(masks.size(), 1u) << c.matrix;
