@@ -3,6 +3,7 @@
 // markup that PDF content added to the written pages.
 #include "fuzz_env.h"
 
+#include "export/images_as_drawn.h"
 #include "html/bookmark_page.h"
 #include "quillon/quillon.h"
 
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DocumentHandle* handle = PDF_Open(pdf.c_str(), nullptr, nullptr, 36);
     if (!handle)
         return 0;
+    quillon::KeepImagesAsDrawn(handle); // as the converter draws its pages
     const int pages = PDF_GetPageCount(handle);
     if (pages >= 1) {
         if (PageObject* page = PDF_GetPageObject(handle, 1)) {
