@@ -3,6 +3,7 @@
 #include "surface/font_name_map.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace quillon {
 
@@ -50,11 +51,16 @@ FontClass FontClassOf(const TextRun& run) {
                      run.bold, run.italic};
 }
 
+// Compared field by field rather than through FontClassOf: a page asks for every one of its runs,
+// and copying the face name for each took more than the comparisons.
 int FindFontClass(const FontClassTable& table, const TextRun& run) {
-    const FontClass key = FontClassOf(run);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i] == key)
+    const std::string_view faceName = run.faceName ? std::string_view(run.faceName) : std::string_view();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const FontClass& c = table[i];
+        if (c.fontHeight == run.fontHeight && c.color == run.color && c.bold == run.bold &&
+            c.italic == run.italic && c.faceName == faceName)
             return int(i);
+    }
     return -1;
 }
 
