@@ -339,6 +339,8 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
                 result = ConversionResult::Cancelled;
                 break;
             }
+            if (p == last)
+                overlap.LastPictureNext();
             const bool written = convertPage(first, drawn, outputPath, writing);
             writeSiteFiles();
             const std::string pageFile = pageFileName(outputPath, position);

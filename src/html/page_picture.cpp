@@ -42,15 +42,20 @@ std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quali
 
 namespace {
 
-// Saves the drawn picture as the BMP file, lets the encoder turn it into the JPEG file and deletes
-// the BMP file again. Without a bitmap (it could not be made) the encoder runs all the same. The
-// picture counts against the document's written-bytes budget and goes again when it would pass it;
-// the BMP file, which is gone at once, gives its bytes back.
-void EncodePicture(std::unique_ptr<DibBitmap> bitmap, const PictureFiles& files,
-                   const std::vector<std::string>& encoder) {
+// Saves the drawn picture as the BMP file and starts the encoder on it. Without a bitmap (it could
+// not be made) the encoder runs all the same.
+HiddenProcess StartEncoding(std::unique_ptr<DibBitmap> bitmap, const PictureFiles& files,
+                            const std::vector<std::string>& encoder) {
     if (bitmap)
         bitmap->SaveAsAndDestroy(files.bitmap.c_str()); // its memory then serves the next page's picture
-    RunHiddenProcess(encoder);
+    return HiddenProcess(encoder);
+}
+
+// Waits for the encoder and deletes the BMP file again. The picture counts against the document's
+// written-bytes budget and goes again when it would pass it; the BMP file, which is gone at once,
+// gives its bytes back.
+void FinishEncoding(HiddenProcess encoding, const PictureFiles& files) {
+    encoding.Wait();
     std::error_code error;
     if (const auto size = std::filesystem::file_size(files.picture, error); !error && !takeWrittenBytes(size))
         std::remove(files.picture.c_str());
@@ -58,6 +63,12 @@ void EncodePicture(std::unique_ptr<DibBitmap> bitmap, const PictureFiles& files,
         if (std::remove(files.bitmap.c_str()) == 0)
             returnWrittenBytes(size);
     }
+}
+
+// Saves the picture, lets the encoder turn it into the JPEG file and deletes the BMP file.
+void EncodePicture(std::unique_ptr<DibBitmap> bitmap, const PictureFiles& files,
+                   const std::vector<std::string>& encoder) {
+    FinishEncoding(StartEncoding(std::move(bitmap), files, encoder), files);
 }
 
 // A picture being saved and encoded on a thread of its own: what remains to do once it is written.
@@ -76,6 +87,7 @@ constexpr std::size_t kPicturesInFlight = 2;
 // The encoding state of the converting thread, process-wide like the page state it works on.
 struct PictureEncoding {
     bool overlapped = false;
+    bool lastPictureNext = false;
     std::deque<PendingPicture> pending;
 };
 
@@ -86,7 +98,8 @@ PictureEncoding& encoding() {
 
 void finishOldestPicture() {
     PendingPicture& oldest = encoding().pending.front();
-    oldest.work.join();
+    if (oldest.work.joinable()) // not when the encoder could not be started
+        oldest.work.join();
     if (oldest.keptAs) {
         KeepPicture(*oldest.keptAs, oldest.picture);
         for (const std::string& copy : oldest.copies)
@@ -151,16 +164,35 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
             KeepPicture(std::move(*key), files.picture);
         return;
     }
-    // Saving the bitmap cost the converting thread as much as drawing it: it goes with the encoder.
-    // The thread is left where the system puts it: moved off this core, it took the drawing
-    // threads' time (a scanned book of 33 pages took a tenth longer, books of text 7 % longer).
-    std::thread work([bitmap = std::move(bitmap), files, encoder = std::move(encoder)]() mutable {
+    std::thread work;
+    if (encoding().lastPictureNext) {
+        // Nothing is drawn after the last picture: it is saved and its encoder started here at once,
+        // and the thread only waits for the encoder. Started from a thread of its own, the encoder
+        // waited for that thread to get a core, a millisecond of a one-page file.
+        std::optional<HiddenProcess> started;
         try {
-            EncodePicture(std::move(bitmap), files, encoder);
+            started.emplace(StartEncoding(std::move(bitmap), files, encoder));
         } catch (const std::exception&) {
             std::remove(files.bitmap.c_str()); // out of memory: no picture, as when the bitmap cannot be made
         }
-    });
+        if (started)
+            work = std::thread([started = std::move(*started), files]() mutable {
+                FinishEncoding(std::move(started), files);
+            });
+    } else {
+        // Saving the bitmap cost the converting thread as much as drawing it: it goes with the
+        // encoder. The thread is left where the system puts it: moved off this core, it took the
+        // drawing threads' time (a scanned book of 33 pages took a tenth longer, books of text 7 %
+        // longer).
+        work = std::thread([bitmap = std::move(bitmap), files, encoder = std::move(encoder)]() mutable {
+            try {
+                EncodePicture(std::move(bitmap), files, encoder);
+            } catch (const std::exception&) {
+                std::remove(
+                    files.bitmap.c_str()); // out of memory: no picture, as when the bitmap cannot be made
+            }
+        });
+    }
     encoding().pending.push_back(PendingPicture{std::move(work), files.picture, std::move(key), {}});
 }
 
@@ -171,6 +203,11 @@ OverlappedPictureEncoding::OverlappedPictureEncoding() {
 OverlappedPictureEncoding::~OverlappedPictureEncoding() {
     Finish();
     encoding().overlapped = false;
+    encoding().lastPictureNext = false;
+}
+
+void OverlappedPictureEncoding::LastPictureNext() {
+    encoding().lastPictureNext = true;
 }
 
 void OverlappedPictureEncoding::Finish() {

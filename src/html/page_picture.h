@@ -40,6 +40,10 @@ class OverlappedPictureEncoding {
     OverlappedPictureEncoding(const OverlappedPictureEncoding&) = delete;
     OverlappedPictureEncoding& operator=(const OverlappedPictureEncoding&) = delete;
 
+    // Says that the next picture is the last one: nothing drawn after it would be held up by saving
+    // it on the calling thread, so it is saved there and its encoder started at once.
+    void LastPictureNext();
+
     // Waits for the picture still being encoded; afterwards every picture is written.
     void Finish();
 };

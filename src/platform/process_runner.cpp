@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -53,7 +54,37 @@ int waitFor(pid_t pid) {
     return -1;
 }
 
+// Starts words[0] with the words as its arguments; -1 when it cannot be started.
+pid_t startHidden(const std::vector<std::string>& words) {
+    if (words.empty() || words.front().empty())
+        return -1;
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    SpawnActions actions;
+    pid_t pid = 0;
+    if (!actions.prepare() || posix_spawn(&pid, argv[0], actions.get(), nullptr, argv.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
 } // namespace
+
+HiddenProcess::HiddenProcess(const std::vector<std::string>& words) : m_pid(startHidden(words)) {}
+
+HiddenProcess::~HiddenProcess() {
+    Wait();
+}
+
+HiddenProcess::HiddenProcess(HiddenProcess&& other) noexcept : m_pid(std::exchange(other.m_pid, -1)) {}
+
+int HiddenProcess::Wait() {
+    if (m_pid < 0)
+        return -1;
+    return waitFor(std::exchange(m_pid, -1));
+}
 
 int RunHiddenProcess(std::vector<std::string> words) {
     if (words.empty() || words.front().empty())
@@ -69,17 +100,8 @@ int RunHiddenProcess(std::vector<std::string> words) {
     if (last.empty() && words.size() > 1)
         words.pop_back();
 
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    SpawnActions actions;
-    if (!actions.prepare())
-        return -1;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], actions.get(), nullptr, argv.data(), environ) != 0)
+    const pid_t pid = startHidden(words);
+    if (pid < 0)
         return -1;
     if (!wait) {
         // Someone has to collect the program's exit, or it stays a zombie as long as we run.

@@ -16,4 +16,22 @@ namespace quillon {
 // when not waiting, -1 when there are no words or the program could not be started or waited for.
 int RunHiddenProcess(std::vector<std::string> words);
 
+// A program started as RunHiddenProcess starts it (the words taken as they are), waited for later;
+// the destructor waits when Wait was not called, so that no process is left behind.
+class HiddenProcess {
+  public:
+    explicit HiddenProcess(const std::vector<std::string>& words);
+    ~HiddenProcess();
+    HiddenProcess(HiddenProcess&& other) noexcept;
+    HiddenProcess& operator=(HiddenProcess&&) = delete;
+    HiddenProcess(const HiddenProcess&) = delete;
+    HiddenProcess& operator=(const HiddenProcess&) = delete;
+
+    // The program's exit status as RunHiddenProcess returns it; -1 when it was not started.
+    int Wait();
+
+  private:
+    int m_pid = -1;
+};
+
 } // namespace quillon

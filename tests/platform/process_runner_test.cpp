@@ -43,6 +43,31 @@ TEST(RunHiddenProcess, AmpersandDoesNotWaitAndBarIsDropped) {
     EXPECT_EQ(RunHiddenProcess({"/bin/sh", "-c", "exit 0", "x|"}), 0);
 }
 
+// A started program runs while its starter goes on; Wait gives its status once, and an unwaited one
+// is waited for when it goes.
+TEST(RunHiddenProcess, StartedProgramRunsUntilWaitedFor) {
+    test::TempDir dir;
+    const std::string go = dir.file("go"), done = dir.file("done");
+    const std::string script =
+        "i=0; while [ ! -e \"$0/go\" ]; do i=$((i+1)); [ $i -gt 400 ] && exit 1; sleep 0.05; "
+        "done; touch \"$0/done\"; exit 5";
+    {
+        HiddenProcess started({"/bin/sh", "-c", script, dir.path()});
+        test::writeFile(go, ""); // only now can the program end
+        EXPECT_EQ(started.Wait(), 5);
+        EXPECT_TRUE(std::filesystem::exists(done));
+        EXPECT_EQ(started.Wait(), -1) << "waited for already";
+    }
+    std::filesystem::remove(go);
+    std::filesystem::remove(done);
+    {
+        HiddenProcess unwaited({"/bin/sh", "-c", script, dir.path()});
+        test::writeFile(go, "");
+    }
+    EXPECT_TRUE(std::filesystem::exists(done)) << "the destructor waited for the program";
+    EXPECT_EQ(HiddenProcess({"/no/such/program"}).Wait(), -1);
+}
+
 TEST(RunHiddenProcess, ProgramReadsNothingAndInheritsNoFiles) {
     test::TempDir dir;
     const int open = ::open(dir.file("held").c_str(), O_WRONLY | O_CREAT, 0600); // without close-on-exec
