@@ -262,12 +262,28 @@ void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits,
     emitImage(target.clip, 0, std::move(block), place);
 }
 
-// Reads an upright stencil mask into a block of the size it is drawn (see KeptSamples): on an
-// upright mask, picture row and column t are the mask's own row and column t. The whole data is
-// read; the block's memory is taken at the first kept row that paints.
+// Reads a stencil mask into a block of the size it is drawn (see KeptSamples). The picture is the
+// mask upright, whose row and column t are the mask's own, or the mask turned a quarter, whose
+// columns are the mask's rows and rows its columns (drawStencilMask turns, then reverses the rows
+// when they come in order). The whole data is read; the block's memory is taken at the first kept
+// row (kept column, turned) that paints.
 void drawMaskAsDrawn(Stream* str, int width, int height, bool invert, bool inlineImg, ColorRef paint,
-                     const ImageTarget& target, const Placement& place) {
-    KeptSamples kept(width, height, place, false);
+                     bool turned, bool rowsInOrder, const ImageTarget& target, const Placement& place) {
+    const int pictureWidth = turned ? height : width, pictureHeight = turned ? width : height;
+    KeptSamples kept(pictureWidth, pictureHeight, place, false);
+    // Turned: the kept column that shows each mask row, and the mask column each kept row shows.
+    std::vector<int> keptColumnOfRow, maskColumnOf;
+    if (turned) {
+        keptColumnOfRow.assign(std::size_t(height), -1);
+        for (int x = 0; x < kept.width; ++x) {
+            const int column = kept.columns[std::size_t(x)];
+            keptColumnOfRow[std::size_t(rowsInOrder ? height - 1 - column : column)] = x;
+        }
+        for (int t = 0; t < kept.height; ++t) {
+            const int row = kept.height < pictureHeight ? NearestSample(t, place.height, pictureHeight) : t;
+            maskColumnOf.push_back(rowsInOrder ? row : width - 1 - row);
+        }
+    }
     const std::uint32_t paintWord = PixelFromColor(paint);
     std::vector<unsigned char> stored(std::size_t((std::int64_t(width) + 7) / 8), 0);
     PixelBlock block(kept.width, kept.height);
@@ -276,17 +292,34 @@ void drawMaskAsDrawn(Stream* str, int width, int height, bool invert, bool inlin
     for (int i = 0; i < height && !ended; ++i) {
         const int got = readMaskRow(str, stored, invert, block.refused() && !inlineImg);
         ended = got < int(stored.size());
+        const int paintedWidth = int(std::min<std::int64_t>(width, std::int64_t(got) * 8));
+        auto paints = [&](int column) {
+            return column < paintedWidth && (stored[std::size_t(column >> 3)] & (0x80 >> (column & 7))) != 0;
+        };
+        if (turned) {
+            const int x = keptColumnOfRow[std::size_t(i)];
+            if (x < 0)
+                continue;
+            if (!block.data()) {
+                if (std::none_of(maskColumnOf.begin(), maskColumnOf.end(), paints) || !block.allocate())
+                    continue;
+                for (int t = 0; t < kept.height; ++t) {
+                    block.whitenRow(kept.blockRow(t));
+                    kept.written[std::size_t(t)] = true;
+                }
+            }
+            for (int t = 0; t < kept.height; ++t)
+                if (paints(maskColumnOf[std::size_t(t)]))
+                    block.row(kept.blockRow(t))[x] = paintWord;
+            continue;
+        }
         const int t = kept.keptRowOf[std::size_t(i)];
         if (t < 0)
             continue;
-        const int paintedWidth = int(std::min<std::int64_t>(width, std::int64_t(got) * 8));
-        auto paints = [&](int x) {
-            const int column = kept.columns[std::size_t(x)];
-            return column < paintedWidth && (stored[std::size_t(column >> 3)] & (0x80 >> (column & 7))) != 0;
-        };
+        auto keptPaints = [&](int x) { return paints(kept.columns[std::size_t(x)]); };
         if (!block.data()) {
             int x = 0;
-            while (x < kept.width && !paints(x))
+            while (x < kept.width && !keptPaints(x))
                 ++x;
             if (x == kept.width || !block.allocate())
                 continue;
@@ -294,7 +327,7 @@ void drawMaskAsDrawn(Stream* str, int width, int height, bool invert, bool inlin
         block.whitenRow(kept.blockRow(t));
         std::uint32_t* pixels = block.row(kept.blockRow(t));
         for (int x = 0; x < kept.width; ++x)
-            if (paints(x))
+            if (keptPaints(x))
                 pixels[x] = paintWord;
         kept.written[std::size_t(t)] = true;
     }
@@ -354,14 +387,14 @@ void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width,
         return;
     }
 
-    if (target.asDrawn && !rot && (place.width < width || place.height < height)) {
-        drawMaskAsDrawn(str, width, height, invert, inlineImg, paint, target, place);
-        return;
-    }
-
     // Stored bits: 1 paints. A row the data does not fill stays unpainted. The block's memory is
     // taken at the first row that paints; the rows before it are whitened then.
     const bool rowsInOrder = rot ? a + c > 0 : b + d > 0;
+    const int turnedWidth = rot ? height : width, turnedHeight = rot ? width : height;
+    if (target.asDrawn && (place.width < turnedWidth || place.height < turnedHeight)) {
+        drawMaskAsDrawn(str, width, height, invert, inlineImg, paint, rot, rowsInOrder, target, place);
+        return;
+    }
     auto rowOf = [&](int i) { return rowsInOrder ? i : height - 1 - i; };
     const std::uint32_t paintWord = PixelFromColor(paint);
     const int rowBytes = int((std::int64_t(width) + 7) / 8);

@@ -12,9 +12,9 @@
 namespace quillon {
 
 // Where an image goes: the clip of the drawing call and the size of the page in pixels. With
-// asDrawn, a sampled image or an upright stencil mask larger than its box is read into a block of
-// the box's size instead of its own: only the samples that stretching onto the box would show, so
-// it draws the same pixels.
+// asDrawn, a sampled image or a stencil mask larger than its box is read into a block of the box's
+// size instead of its own: only the samples that stretching onto the box would show, so it draws
+// the same pixels.
 struct ImageTarget {
     const Region& clip;
     int pageWidth;

@@ -367,10 +367,10 @@ TEST_F(ImageDrawing, ImagesKeptAsDrawnPaintWhatTheWholeImagePaints) {
     }
 }
 
-// Stencil masks likewise: upright ones are kept at the size they are drawn, turned ones whole.
+// Stencil masks likewise, upright and turned a quarter either way.
 TEST_F(ImageDrawing, MasksKeptAsDrawnPaintWhatTheWholeMaskPaints) {
-    constexpr int kWidth = 13, kHeight = 11, kRowBytes = 2;
-    std::string bits; // a pattern without two equal rows
+    constexpr int kHeight = 11, kRowBytes = 2; // of 13 samples
+    std::string bits;                          // a pattern without two equal rows
     for (int i = 0; i < kHeight * kRowBytes; ++i)
         bits += char((i * 37 + 11) & 0xFF);
     const struct {
@@ -379,7 +379,8 @@ TEST_F(ImageDrawing, MasksKeptAsDrawnPaintWhatTheWholeMaskPaints) {
         int keptWidth, keptHeight;
     } cases[] = {
         {"5 0 0 4 100 100", kHeight, 5, 4},   {"5 0 0 -4 100 100", kHeight, 5, 4},
-        {"40 0 0 4 100 100", kHeight, 13, 4}, {"0 4 -5 0 100 100", kHeight, kHeight, kWidth},
+        {"40 0 0 4 100 100", kHeight, 13, 4}, {"0 4 -5 0 100 100", kHeight, 5, 4},
+        {"0 -4 5 0 100 100", kHeight, 5, 4},  {"0 -4 5 0 100 100", 6, 5, 4},
         {"5 0 0 4 100 100", 6, 5, 4},
     };
     for (const auto& c : cases) {
