@@ -115,11 +115,13 @@ int copyMatchingFiles(const std::string& sourceFolder, const std::vector<std::st
         const fs::path target = fs::path(targetFolder) / it->path().filename();
         if (!it->is_regular_file(fileError) || !matchesAny(it->path().filename().string(), patterns))
             continue;
-        if (fs::equivalent(it->path(), target, fileError))
-            continue;
         // Converting into the same folder again finds the files there already: replacing them
-        // would only free their blocks, which a disk mounted with online discard waits on.
-        if (holdsBytesOf(it->path().string(), target.string()) ||
+        // would only free their blocks, which a disk mounted with online discard waits on. Into a
+        // new folder they are copied without comparing.
+        const bool targetThere = fs::exists(fs::symlink_status(target, fileError));
+        if (targetThere && fs::equivalent(it->path(), target, fileError))
+            continue;
+        if ((targetThere && holdsBytesOf(it->path().string(), target.string())) ||
             copyFileReplacing(it->path().string(), target.string()))
             ++copied;
     }
