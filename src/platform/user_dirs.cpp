@@ -31,6 +31,9 @@ std::string userRuntimeDirectory() {
 bool makeDirectories(const std::string& path, unsigned mode) {
     if (path.empty())
         return false;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true; // the usual case: one call rather than one for every folder on the way
     for (std::size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos != path.size() && path[pos] != '/')
             continue;
@@ -38,7 +41,6 @@ bool makeDirectories(const std::string& path, unsigned mode) {
         if (mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
