@@ -173,7 +173,8 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
         try {
             started.emplace(StartEncoding(std::move(bitmap), files, encoder));
         } catch (const std::exception&) {
-            std::remove(files.bitmap.c_str()); // out of memory: no picture, as when the bitmap cannot be made
+            // Out of memory: no picture, as when the bitmap cannot be made.
+            std::remove(files.bitmap.c_str());
         }
         if (started)
             work = std::thread([started = std::move(*started), files]() mutable {
@@ -188,8 +189,8 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
             try {
                 EncodePicture(std::move(bitmap), files, encoder);
             } catch (const std::exception&) {
-                std::remove(
-                    files.bitmap.c_str()); // out of memory: no picture, as when the bitmap cannot be made
+                // Out of memory: no picture, as when the bitmap cannot be made.
+                std::remove(files.bitmap.c_str());
             }
         });
     }
