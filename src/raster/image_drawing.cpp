@@ -189,15 +189,17 @@ void emitImage(const Region& clip, ColorRef colorKey, PixelBlock block, const Pl
 struct KeptSamples {
     KeptSamples(int imageWidth, int imageHeight, const Placement& place, bool mirrored)
         : width(std::min(imageWidth, place.width)), height(std::min(imageHeight, place.height)),
-          columns(static_cast<std::size_t>(width)), keptRowOf(static_cast<std::size_t>(imageHeight), -1),
+          columns(static_cast<std::size_t>(width)), rows(static_cast<std::size_t>(height)),
+          keptRowOf(static_cast<std::size_t>(imageHeight), -1),
           written(static_cast<std::size_t>(height), false) {
         for (int x = 0; x < width; ++x) {
             const int column = width < imageWidth ? NearestSample(x, place.width, imageWidth) : x;
             columns[std::size_t(x)] = mirrored ? imageWidth - 1 - column : column;
         }
-        for (int t = 0; t < height; ++t)
-            keptRowOf[std::size_t(height < imageHeight ? NearestSample(t, place.height, imageHeight) : t)] =
-                t;
+        for (int t = 0; t < height; ++t) {
+            rows[std::size_t(t)] = height < imageHeight ? NearestSample(t, place.height, imageHeight) : t;
+            keptRowOf[std::size_t(rows[std::size_t(t)])] = t;
+        }
     }
 
     // The block row of kept row t (from the top); the block is bottom-up.
@@ -213,7 +215,8 @@ struct KeptSamples {
 
     int width, height;
     std::vector<int> columns;   // the image column of each kept column
-    std::vector<int> keptRowOf; // the kept row that shows each picture row (from the top), or -1
+    std::vector<int> rows;      // the picture row (from the top) of each kept row
+    std::vector<int> keptRowOf; // the kept row that shows each picture row, or -1
     std::vector<bool> written;  // the kept rows that got their samples
 };
 
@@ -231,10 +234,10 @@ int readMaskRow(Stream* str, std::vector<unsigned char>& stored, bool invert, bo
 }
 
 // Reads a sampled image into a block of the size it is drawn (see KeptSamples). The image's rows
-// are all read, as the stream must be; only the rows kept are converted.
-template <typename RowOf>
+// are all read, as the stream must be; only the rows kept are converted. Image rows come top row
+// first; they stand in the picture in that order unless rowsInOrder (see drawSampledImage).
 void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits, ImageRowColors& colors,
-                        bool inlineImg, const ImageTarget& target, const Placement& place, RowOf rowOf,
+                        bool inlineImg, const ImageTarget& target, const Placement& place, bool rowsInOrder,
                         bool mirrored) {
     KeptSamples kept(width, height, place, mirrored);
     PixelBlock block(kept.width, kept.height);
@@ -247,8 +250,7 @@ void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits,
             const unsigned char* samples = lines.next();
             if (!samples)
                 break;
-            // Block row r from the bottom is picture row height - 1 - r from the top.
-            const int t = kept.keptRowOf[std::size_t(height - 1 - rowOf(i))];
+            const int t = kept.keptRowOf[std::size_t(rowsInOrder ? height - 1 - i : i)];
             if (t < 0 || !block.allocate())
                 continue;
             colors.convert(samples, width, line.data());
@@ -279,10 +281,8 @@ void drawMaskAsDrawn(Stream* str, int width, int height, bool invert, bool inlin
             const int column = kept.columns[std::size_t(x)];
             keptColumnOfRow[std::size_t(rowsInOrder ? height - 1 - column : column)] = x;
         }
-        for (int t = 0; t < kept.height; ++t) {
-            const int row = kept.height < pictureHeight ? NearestSample(t, place.height, pictureHeight) : t;
+        for (const int row : kept.rows)
             maskColumnOf.push_back(rowsInOrder ? row : width - 1 - row);
-        }
     }
     const std::uint32_t paintWord = PixelFromColor(paint);
     std::vector<unsigned char> stored(std::size_t((std::int64_t(width) + 7) / 8), 0);
@@ -387,14 +387,14 @@ void drawStencilMask(GfxState& state, const Object* ref, Stream* str, int width,
         return;
     }
 
-    // Stored bits: 1 paints. A row the data does not fill stays unpainted. The block's memory is
-    // taken at the first row that paints; the rows before it are whitened then.
     const bool rowsInOrder = rot ? a + c > 0 : b + d > 0;
     const int turnedWidth = rot ? height : width, turnedHeight = rot ? width : height;
     if (target.asDrawn && (place.width < turnedWidth || place.height < turnedHeight)) {
         drawMaskAsDrawn(str, width, height, invert, inlineImg, paint, rot, rowsInOrder, target, place);
         return;
     }
+    // Stored bits: 1 paints. A row the data does not fill stays unpainted. The block's memory is
+    // taken at the first row that paints; the rows before it are whitened then.
     auto rowOf = [&](int i) { return rowsInOrder ? i : height - 1 - i; };
     const std::uint32_t paintWord = PixelFromColor(paint);
     const int rowBytes = int((std::int64_t(width) + 7) / 8);
@@ -471,7 +471,7 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
     auto rowOf = [&](int i) { return rowsInOrder ? i : height - 1 - i; };
     ImageRowColors colors(colorMap, maskColors);
     if (target.asDrawn && (place.width < width || place.height < height)) {
-        drawSampledAsDrawn(str, width, height, comps, bits, colors, inlineImg, target, place, rowOf,
+        drawSampledAsDrawn(str, width, height, comps, bits, colors, inlineImg, target, place, rowsInOrder,
                            mirrored);
         return;
     }
