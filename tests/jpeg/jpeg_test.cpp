@@ -285,6 +285,86 @@ TEST(Jpeg, HigherQualityKeepsMoreDetailInMoreBytes) {
     EXPECT_LT(readFile(dir.file("low.jpg")).size() * 2, readFile(dir.file("high.jpg")).size());
 }
 
+// What libjpeg itself writes for the picture with the encoder's settings, every row handed over
+// at once.
+std::string encodeWithLibjpeg(int width, int height, const std::function<Rgb(int, int)>& pixel, int quality,
+                              bool grayscale) {
+    std::vector<unsigned char> bgr(std::size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = pixel(x, y);
+            unsigned char* p = &bgr[(std::size_t(y) * width + x) * 3];
+            p[0] = static_cast<unsigned char>(c.b);
+            p[1] = static_cast<unsigned char>(c.g);
+            p[2] = static_cast<unsigned char>(c.r);
+        }
+    }
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    if (grayscale)
+        jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPROW> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[std::size_t(y)] = &bgr[std::size_t(y) * width * 3];
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows.data() + cinfo.next_scanline,
+                             cinfo.image_height - cinfo.next_scanline);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+// A page picture 101 pixels wide: white paper, a grey box whose brightness is the blue band's
+// colour difference (blocks of one value in both), rules one pixel off the block grid either way, a
+// line that differs from the row above only in its last pixel, detail in a corner.
+Rgb pagePicture(int x, int y) {
+    if (x >= 20 && x < 52 && y >= 16 && y < 40)
+        return {193, 193, 193};
+    if (y == 47 || x == 71)
+        return {0, 0, 0};
+    if (y == 55 && x == 100)
+        return {250, 255, 255};
+    if (x >= 80 && y >= 64)
+        return texture(x, y);
+    if (y >= 64 && y < 96)
+        return {30, 90, 200};
+    return {255, 255, 255};
+}
+
+// The encoder takes shortcuts on rows and blocks it has seen before; what it writes must be what
+// libjpeg writes, byte for byte.
+TEST(Jpeg, WritesWhatLibjpegWritesForThePicture) {
+    TempDir dir;
+    const int width = 101, height = 107; // neither a whole number of blocks
+    writeFile(dir.file("page.bmp"), makeBmp(BmpSpec(width, height), pagePicture));
+    for (const bool grayscale : {false, true}) {
+        for (const int quality : {75, 30, 100}) {
+            SCOPED_TRACE(std::to_string(quality) + (grayscale ? " grey" : " colour"));
+            std::vector<std::string> args{"-quality", std::to_string(quality), "-outfile",
+                                          dir.file("page.jpg"), dir.file("page.bmp")};
+            if (grayscale)
+                args.insert(args.begin(), "-grayscale");
+            ASSERT_EQ(runEncoder(args).status, 0);
+            EXPECT_EQ(readFile(dir.file("page.jpg")),
+                      encodeWithLibjpeg(width, height, pagePicture, quality, grayscale));
+        }
+    }
+}
+
 // Qualities outside 1..100 act as the nearest end of the range, and switches may come in any order.
 TEST(Jpeg, EquivalentCommandLinesWriteTheSameFile) {
     TempDir dir;

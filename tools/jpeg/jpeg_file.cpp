@@ -1,5 +1,7 @@
 #include "jpeg_file.h"
 
+#include "repeated_work.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,7 @@ bool compress(BmpFile& image, const EncodeOptions& options, std::FILE* out, std:
     const std::size_t rowBytes = std::size_t(layout.width) * 3;
     const int bandRows = int(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, std::size_t(layout.height)));
     std::vector<unsigned char*> rows;
+    RepeatedWorkSkipper skipper;
 
     jpeg_compress_struct cinfo;
     ErrorManager errors;
@@ -61,6 +64,7 @@ bool compress(BmpFile& image, const EncodeOptions& options, std::FILE* out, std:
         jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
+    skipper.install(cinfo);
     while (cinfo.next_scanline < cinfo.image_height) {
         const int first = int(cinfo.next_scanline);
         if (!image.readRows(first, std::min(bandRows, layout.height - first), rows, error)) {
