@@ -259,10 +259,8 @@ PatternPtr share(FcPattern* pattern) {
 }
 
 // What a font request resolves to: the installed face it matched, that face for Cairo (made bold or
-// slanted as the request asks), its design metrics, and the request as fontconfig completed it
-// when it was matched in this process.
+// slanted as the request asks) and its design metrics.
 struct MatchedFont {
-    PatternPtr request;
     PatternPtr match;
     std::unique_ptr<cairo_font_face_t, FaceDeleter> face;
     FaceMetrics metrics;
@@ -295,22 +293,30 @@ class MatchCache {
         if (!entry.metrics)
             entry.metrics = readMetrics(entry.probe.get(), monochromeOptions().get());
         return MatchedFont{
-            share(entry.request.get()), share(entry.match.get()),
+            share(entry.match.get()),
             std::unique_ptr<cairo_font_face_t, FaceDeleter>(cairo_font_face_reference(entry.face.get())),
             *entry.metrics};
     }
 
-    // The request as fontconfig completed it, for the faces of other scripts. A match kept from an
-    // earlier run comes without it: it is completed on first need.
-    PatternPtr completedRequest(const FontRequest& request) {
+    // The installed face that fontconfig prefers for c under the request, keeping its family,
+    // weight and slant as far as they go; null when no installed face has c. Like matches, these
+    // are kept between runs: finding one reads the whole font configuration, which for the one
+    // dingbat of a small figure cost more than the rest of its picture.
+    PatternPtr faceWith(const FontRequest& request, char32_t c) {
+        // Face names are installed families or names from the settings, none with a tab: a
+        // request's key has four fields and this one five.
+        std::string key = request.key() + '\t' + std::to_string(std::uint32_t(c));
         std::lock_guard lock(m_lock);
-        const auto known = m_matches.find(request.key());
-        if (known != m_matches.end() && known->second.request)
-            return share(known->second.request.get());
-        PatternPtr completed = completeRequest(request);
-        if (known != m_matches.end())
-            known->second.request = share(completed.get());
-        return completed;
+        auto known = m_faceWith.find(key);
+        if (known == m_faceWith.end()) {
+            if (m_faceWith.size() >= kMaxEntries)
+                m_faceWith.clear();
+            PatternPtr found = keptPattern(key);
+            if (!found)
+                found = faceWithAnew(key, request, c);
+            known = m_faceWith.emplace(std::move(key), std::move(found)).first;
+        }
+        return share(known->second.get());
     }
 
     void keep() {
@@ -341,13 +347,14 @@ class MatchCache {
     void clear() {
         std::lock_guard lock(m_lock);
         m_matches.clear();
+        m_faceWith.clear();
         m_kept.reset();
         m_learned.clear();
     }
 
   private:
     struct Entry {
-        PatternPtr request; // null for a kept match until completedRequest
+        PatternPtr request; // as fontconfig completed it; null for a match kept from an earlier run
         PatternPtr match;
         std::unique_ptr<cairo_font_face_t, FaceDeleter> face;
         std::unique_ptr<cairo_font_face_t, FaceDeleter> probe; // neither emboldened nor slanted
@@ -377,13 +384,26 @@ class MatchCache {
         return kept;
     }
 
-    bool matchAsKept(const std::string& key, const FontRequest& request, Entry& matched) {
+    // The pattern kept from an earlier run under key, if any.
+    PatternPtr keptPattern(const std::string& key) {
         if (!m_kept)
             m_kept = keptMatches(FontFactsCacheFile(FontFacts::Matches));
         const auto kept = std::ranges::find(*m_kept, key, &KeptMatch::first);
         if (kept == m_kept->end())
-            return false;
-        PatternPtr match(FcNameParse(reinterpret_cast<const FcChar8*>(kept->second.c_str())));
+            return nullptr;
+        return PatternPtr(FcNameParse(reinterpret_cast<const FcChar8*>(kept->second.c_str())));
+    }
+
+    // Notes a pattern fontconfig found, to be kept for later runs.
+    void learn(const std::string& key, FcPattern* pattern) {
+        std::unique_ptr<FcChar8, decltype(&FcStrFree)> written(FcNameUnparse(pattern), &FcStrFree);
+        const std::string text = written ? reinterpret_cast<const char*>(written.get()) : "";
+        if (!text.empty() && text.find('\n') == std::string::npos && key.find('\n') == std::string::npos)
+            m_learned.emplace_back(key, text);
+    }
+
+    bool matchAsKept(const std::string& key, const FontRequest& request, Entry& matched) {
+        PatternPtr match = keptPattern(key);
         return match && makeFaces(std::move(match), request, matched);
     }
 
@@ -395,18 +415,41 @@ class MatchCache {
         PatternPtr match(FcFontMatch(nullptr, completed.get(), &result));
         if (!match)
             return false;
-        std::unique_ptr<FcChar8, decltype(&FcStrFree)> written(FcNameUnparse(match.get()), &FcStrFree);
         if (!makeFaces(std::move(match), request, matched))
             return false;
+        learn(key, matched.match.get());
         matched.request = std::move(completed);
-        const std::string text = written ? reinterpret_cast<const char*>(written.get()) : "";
-        if (!text.empty() && text.find('\n') == std::string::npos && key.find('\n') == std::string::npos)
-            m_learned.emplace_back(key, text);
         return true;
+    }
+
+    PatternPtr faceWithAnew(const std::string& key, const FontRequest& request, char32_t c) {
+        // The request as fontconfig completes it, which a match kept from an earlier run lacks.
+        const auto matched = m_matches.find(request.key());
+        const bool completedBefore = matched != m_matches.end() && matched->second.request;
+        PatternPtr completed =
+            completedBefore ? share(matched->second.request.get()) : completeRequest(request);
+        if (!completed)
+            return nullptr;
+        if (matched != m_matches.end() && !completedBefore)
+            matched->second.request = share(completed.get());
+        PatternPtr pattern(FcPatternDuplicate(completed.get()));
+        std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> wanted(FcCharSetCreate(), &FcCharSetDestroy);
+        if (!pattern || !wanted || !FcCharSetAddChar(wanted.get(), c) ||
+            !FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get()))
+            return nullptr;
+        FcResult result;
+        PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+        FcCharSet* has = nullptr;
+        if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch ||
+            !FcCharSetHasChar(has, c))
+            return nullptr;
+        learn(key, match.get());
+        return match;
     }
 
     std::mutex m_lock;
     std::map<std::string, Entry> m_matches;
+    std::map<std::string, PatternPtr> m_faceWith; // null where no installed face has the character
     // Read on the first request not matched in this process.
     std::optional<std::vector<KeptMatch>> m_kept;
     std::vector<KeptMatch> m_learned; // matched anew, not yet kept
@@ -422,8 +465,6 @@ MatchCache& matchCache() {
 Font::~Font() {
     for (Face& face : m_faces)
         destroyFace(face);
-    if (m_request)
-        FcPatternDestroy(m_request);
 }
 
 cairo_scaled_font_t* Font::GlyphFont(char32_t c, bool upright) const {
@@ -446,24 +487,8 @@ cairo_scaled_font_t* Font::GlyphFont(char32_t c, bool upright) const {
 // The installed face that fontconfig prefers for c, keeping the request's family, weight and
 // slant as far as they go; 0 (the matched face) when no installed face has c.
 std::size_t Font::AddFaceFor(char32_t c) const {
-    if (!m_request)
-        m_request = matchCache().completedRequest(requestOf(m_logFont)).release();
-    if (!m_request)
-        return 0;
-    PatternPtr pattern(FcPatternDuplicate(m_request));
-    FcCharSet* wanted = FcCharSetCreate();
-    if (!pattern || !wanted || !FcCharSetAddChar(wanted, c) ||
-        !FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted)) {
-        if (wanted)
-            FcCharSetDestroy(wanted);
-        return 0;
-    }
-    FcCharSetDestroy(wanted);
-    FcResult result;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-    FcCharSet* has = nullptr;
-    if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch ||
-        !FcCharSetHasChar(has, c))
+    const PatternPtr match = matchCache().faceWith(requestOf(m_logFont), c);
+    if (!match)
         return 0;
     Face face;
     if (!makeFace(match.get(), m_logFont, m_xScale, m_emSize, face)) {
@@ -522,7 +547,6 @@ FontPtr CreateFontIndirect(const LogFont& logFont) {
         return nullptr;
     }
     font->m_faces.push_back(matchedFace);
-    font->m_request = matched->request.release();
     return font;
 }
 

@@ -74,8 +74,6 @@ class Font {
     std::size_t AddFaceFor(char32_t c) const;
 
     LogFont m_logFont;
-    // What was asked of fontconfig, for the faces of other scripts; completed on first need.
-    mutable FcPattern* m_request = nullptr;
     double m_xScale = 0;
     double m_emSize = 0;
     double m_ascent = 0;

@@ -116,14 +116,14 @@ TEST(KeptFontMatches, ServeTheNextRunsUntilTheLanguageChanges) {
     const FontPtr asKept = CreateFontIndirect(sans);
     ASSERT_TRUE(asKept);
     EXPECT_EQ(familyOf(asKept->scaledFont()), "Liberation Serif");
-    EXPECT_EQ(familyOf(asKept->GlyphFont(U'\u4E00', false)), "Noto Sans CJK SC")
-        << "other scripts are served as the request asks";
     struct stat before {
     }, after{};
     ASSERT_EQ(::stat(kept.c_str(), &before), 0);
     KeepFontMatches();
     ASSERT_EQ(::stat(kept.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "nothing new to keep: the file is not replaced";
+    EXPECT_EQ(familyOf(asKept->GlyphFont(U'\u4E00', false)), "Noto Sans CJK SC")
+        << "other scripts are served as the request asks";
     ASSERT_TRUE(CreateFontIndirect(describe("Liberation Mono", 20)));
     KeepFontMatches();
     const std::string both = test::readFile(kept);
@@ -136,6 +136,43 @@ TEST(KeptFontMatches, ServeTheNextRunsUntilTheLanguageChanges) {
     const FontPtr anew = CreateFontIndirect(sans);
     ASSERT_TRUE(anew);
     EXPECT_EQ(familyOf(anew->scaledFont()), "Liberation Sans") << "matched anew";
+    ReleaseFontMatches();
+}
+
+// A face found for a character the matched face lacks is kept too: finding it reads the whole
+// font configuration.
+TEST(KeptFontMatches, FacesForOtherScriptsServeTheNextRuns) {
+    test::TempDir cache;
+    const test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+    ReleaseFontMatches();
+    const LogFont sans = describe("Liberation Sans", 20, 134);
+    const FontPtr matched = CreateFontIndirect(sans);
+    ASSERT_TRUE(matched);
+    ASSERT_EQ(familyOf(matched->GlyphFont(U'\u4E00', false)), "Noto Sans CJK SC");
+    EXPECT_EQ(familyOf(matched->GlyphFont(U'A', false)), "Liberation Sans");
+    KeepFontMatches();
+    const std::string kept = cache.path() + "/quillon/font-matches";
+    std::string text = test::readFile(kept);
+    const std::string request = "\nLiberation Sans\t80\t0\tzh-cn\t19968\n";
+    const std::size_t match = text.find(request);
+    ASSERT_NE(match, std::string::npos) << text;
+    const std::size_t matchStart = match + request.size();
+    text.replace(matchStart, text.find('\n', matchStart) - matchStart, matchText("Liberation Serif"));
+    test::writeFile(kept, text);
+
+    ReleaseFontMatches();
+    const FontPtr asKept = CreateFontIndirect(sans);
+    ASSERT_TRUE(asKept);
+    EXPECT_EQ(familyOf(asKept->scaledFont()), "Liberation Sans");
+    EXPECT_EQ(familyOf(asKept->GlyphFont(U'\u4E00', false)), "Liberation Serif") << "the kept face";
+    EXPECT_EQ(familyOf(asKept->GlyphFont(U'\u3042', false)), "Noto Sans CJK SC")
+        << "another character, found anew";
+    LogFont bold = sans;
+    bold.weight = FW_BOLD;
+    const FontPtr other = CreateFontIndirect(bold);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(familyOf(other->GlyphFont(U'\u4E00', false)), "Noto Sans CJK SC")
+        << "another request, found anew";
     ReleaseFontMatches();
 }
 
