@@ -5,6 +5,7 @@
 #include "raster/device_coords.h"
 #include "raster/marked_content.h"
 #include "raster/mesh_shading.h"
+#include "raster/tiling_pattern.h"
 #include "surface/drawing_surface.h"
 
 #include <Annot.h>
@@ -158,6 +159,12 @@ bool RasterOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTrian
 bool RasterOutputDev::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) {
     fillPatchMeshShading(*state, *shading, *this, [this] { return checkPageLimits() != PageLimit::None; });
     return true;
+}
+
+bool RasterOutputDev::tilingPatternFill(GfxState*, Gfx* gfx, Catalog*, GfxTilingPattern* pattern,
+                                        const double* matrix, int x0, int y0, int x1, int y1, double xStep,
+                                        double yStep) {
+    return drawTiles(*gfx, *pattern, matrix, x0, y0, x1, y1, xStep, yStep);
 }
 
 void RasterOutputDev::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
