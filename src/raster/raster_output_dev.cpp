@@ -164,7 +164,8 @@ bool RasterOutputDev::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* 
 bool RasterOutputDev::tilingPatternFill(GfxState*, Gfx* gfx, Catalog*, GfxTilingPattern* pattern,
                                         const double* matrix, int x0, int y0, int x1, int y1, double xStep,
                                         double yStep) {
-    return drawTiles(*gfx, *pattern, matrix, x0, y0, x1, y1, xStep, yStep);
+    return drawTiles(*gfx, *pattern, matrix, x0, y0, x1, y1, xStep, yStep,
+                     [this] { return checkPageLimits() != PageLimit::None; });
 }
 
 void RasterOutputDev::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,

@@ -58,8 +58,8 @@ class RasterOutputDev : public OutputDev {
     bool useShadedFills(int type) override { return type >= 4 && type <= 7; }
     bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
     bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override;
-    // Tiling patterns are drawn tile by tile as the engine would, with less work per tile
-    // (tiling_pattern.h).
+    // Tiling patterns are drawn tile by tile as the engine would, with less work per tile and the
+    // page's limits asked before every tile (tiling_pattern.h).
     bool useTilingPatternFill() override { return true; }
     bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* catalog, GfxTilingPattern* pattern,
                            const double* matrix, int x0, int y0, int x1, int y1, double xStep,

@@ -57,7 +57,7 @@ Object resolvedResources(XRef* xref, Dict* resources) {
 } // namespace
 
 bool drawTiles(Gfx& gfx, GfxTilingPattern& pattern, const double* matrix, int x0, int y0, int x1, int y1,
-               double xStep, double yStep) {
+               double xStep, double yStep, const std::function<bool()>& stop) {
     std::vector<char> bytes;
     if (!readContent(*pattern.getContentStream(), bytes))
         return false;
@@ -70,8 +70,9 @@ bool drawTiles(Gfx& gfx, GfxTilingPattern& pattern, const double* matrix, int x0
     Object resources = resolvedResources(gfx.getXRef(), pattern.getResDict());
     gfx.pushResources(resources.isDict() ? resources.getDict() : nullptr);
     double tile[6] = {matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]};
-    for (int yi = y0; yi < y1; ++yi) {
-        for (int xi = x0; xi < x1; ++xi) {
+    bool stopped = false;
+    for (int yi = y0; yi < y1 && !stopped; ++yi) {
+        for (int xi = x0; xi < x1 && !(stopped = stop()); ++xi) {
             // As the engine computes each tile's matrix, so that every coordinate comes out the same.
             const double x = xi * xStep;
             const double y = yi * yStep;

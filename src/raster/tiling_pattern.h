@@ -7,12 +7,16 @@
 #include <Gfx.h>
 #include <GfxState.h>
 
+#include <functional>
+
 namespace quillon {
 
 // Draws the tiles x0..x1 by y0..y1 (ends excluded) of pattern through gfx, the form at each placed
-// as the engine places it from matrix and the steps. False, with nothing drawn, when the content
-// cannot be read or is too large to hold: the engine then draws the tiles itself.
+// as the engine places it from matrix and the steps, until stop() says to end: the engine asks
+// nothing between tiles, and a cell a hundredth of a point wide fills a page with billions of them.
+// False, with nothing drawn, when the content cannot be read or is too large to hold: the engine
+// then draws the tiles itself.
 bool drawTiles(Gfx& gfx, GfxTilingPattern& pattern, const double* matrix, int x0, int y0, int x1, int y1,
-               double xStep, double yStep);
+               double xStep, double yStep, const std::function<bool()>& stop);
 
 } // namespace quillon

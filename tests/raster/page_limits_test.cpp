@@ -160,6 +160,25 @@ TEST_F(PageLimits, ShadingsStopWithinThemselvesWhenThePageIsPastItsTime) {
     }
 }
 
+// A cell a hundredth of a point wide over the page is billions of tiles, and the engine asks
+// nothing between them: with or without anything in the cell, the page ends at its limit.
+TEST_F(PageLimits, TilingPatternsStopBetweenTilesAtThePagesLimit) {
+    for (const std::string cell : {"", "0 0 0.005 0.005 re f"}) {
+        test::PdfWriter pdf;
+        const int pattern = pdf.add("<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
+                                    "/BBox [0 0 1 1] /XStep 0.01 /YStep 0.01 /Resources << >> /Length " +
+                                    std::to_string(cell.size()) + " >>\nstream\n" + cell + "\nendstream");
+        RenderedDocument doc(makePdf(pdf, {{"/Pattern cs /P scn 0 0 612 792 re f 0 0 1 rg 10 10 50 50 re f",
+                                            "<< /Pattern << /P " + std::to_string(pattern) + " 0 R >> >>"}}));
+        doc.device().setPageLimits(kPageMemoryLimit, std::chrono::milliseconds(200));
+        doc.record(1);
+        EXPECT_EQ(doc.device().pageLimitPassed(), PageLimit::Time) << cell;
+        doc.device().setPageLimits(4 << 20, kPageTimeLimit);
+        doc.record(1);
+        EXPECT_EQ(doc.device().pageLimitPassed(), PageLimit::Memory) << cell;
+    }
+}
+
 std::string imageObject(int width, int height, const std::string& data, const std::string& kind) {
     return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
            std::to_string(height) + " " + kind + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
