@@ -119,9 +119,10 @@ class FontConfigurationAhead {
 // once would each parse every file. Costs an atomic load when none is under way.
 void WaitForFontConfiguration();
 
-// Keeps the matches of this process's font requests for the next runs, when it matched any that no
-// earlier run had kept (font_census.h): a run that paints text in the same fonts then reads no font
-// configuration. Call once the text is drawn.
+// Keeps the matches of this process's font requests, and the faces found for characters their
+// matches lack, for the next runs when it found any that no earlier run had kept (font_census.h): a
+// run that paints text in the same fonts then reads no font configuration. Call once the text is
+// drawn.
 void KeepFontMatches();
 
 // Forgets the installed faces that font requests were matched to (each request is matched once per
