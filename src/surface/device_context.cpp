@@ -233,13 +233,34 @@ void DeviceContext::LineTo(int x, int y) {
     const double right = m_bitmap.GetWidth() + margin, bottom = m_bitmap.GetHeight() + margin;
     if (!cut(-dx, x0 + margin) || !cut(dx, right - x0) || !cut(-dy, y0 + margin) || !cut(dy, bottom - y0))
         return;
-    ApplyClip();
+    const double xa = x0 + t0 * dx, ya = y0 + t0 * dy, xb = x0 + t1 * dx, yb = y0 + t1 * dy;
+    const bool unclipped = WithinClip(xa, ya, xb, yb);
+    if (!unclipped)
+        ApplyClip();
     cairo_save(m_cairo);
+    if (unclipped)
+        cairo_reset_clip(m_cairo); // the clip in force comes back with the saved state
     cairo_new_path(m_cairo);
-    cairo_move_to(m_cairo, x0 + t0 * dx, y0 + t0 * dy);
-    cairo_line_to(m_cairo, x0 + t1 * dx, y0 + t1 * dy);
+    cairo_move_to(m_cairo, xa, ya);
+    cairo_line_to(m_cairo, xb, yb);
     Stroke(m_cairo, m_pen, t0 * std::hypot(dx, dy));
     cairo_restore(m_cairo);
+}
+
+// Cairo limits a stroke by every rectangle of its clip: inside a clip region of a curved path, a
+// rectangle a row, each line of a drawing cost a sweep over hundreds of them. A line whose pen
+// cannot reach past the clip region's rectangles around it needs no clip: true when the box of the
+// segment from (xa, ya) to (xb, yb), widened by the pen's reach, lies wholly in a clip region of
+// more than one rectangle (one is cheap for cairo).
+bool DeviceContext::WithinClip(double xa, double ya, double xb, double yb) const {
+    if (!m_clip || pixman_region32_n_rects(m_clip->get()) <= 1)
+        return false;
+    const double reach = 2.0 * std::max(1, m_pen.width) + 2;
+    const pixman_box32_t box{
+        int(std::floor(std::min(xa, xb) - reach)), int(std::floor(std::min(ya, yb) - reach)),
+        int(std::ceil(std::max(xa, xb) + reach)), int(std::ceil(std::max(ya, yb) + reach))};
+    return pixman_region32_contains_rectangle(const_cast<pixman_region32_t*>(m_clip->get()), &box) ==
+           PIXMAN_REGION_IN;
 }
 
 void DeviceContext::FillRgn(const Region& region, const Brush& brush) {

@@ -118,6 +118,40 @@ TEST_F(SurfaceTest, LineIsClipped) {
     EXPECT_EQ(pixel(100, 60), kWhite);
 }
 
+// Lines inside a clip region of many rectangles, near its edge, and across it: each paints what it
+// paints without the clip, where the clip lets it and nowhere else.
+TEST_F(SurfaceTest, LinesInAClipOfManyRectanglesPaintWhereTheClipLets) {
+    const Point peak[] = {{60, 20}, {100, 0}, {140, 20}};
+    const RegionPtr square = CreateRectRgn(20, 20, 180, 180);
+    const RegionPtr roof = CreatePolygonRgn(peak, 3, WINDING);
+    ASSERT_TRUE(square && roof);
+    Region clip;
+    ASSERT_TRUE(CombineRgn(clip, *square, roof.get(), RGN_OR));
+    ASSERT_GT(clip.rects().size(), 10u);
+    struct Line {
+        int x1, y1, x2, y2, width;
+    };
+    for (const Line& line : {Line{100, 60, 100, 150, 5}, Line{50, 176, 150, 176, 11},
+                             Line{30, 100, 190, 100, 3}, Line{90, 8, 110, 8, 1}}) {
+        SCOPED_TRACE(line.y1);
+        PageBitmap().Fill(kWhite);
+        DrawLine(line.x1, line.y1, line.x2, line.y2, line.width, kRed, PS_SOLID);
+        const std::vector<ColorRef> unclipped = snapshot();
+        PageBitmap().Fill(kWhite);
+        SetClipRegion(&clip);
+        DrawLine(line.x1, line.y1, line.x2, line.y2, line.width, kRed, PS_SOLID);
+        SetClipRegion(nullptr);
+        const std::vector<ColorRef> clipped = snapshot();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                wrong += clipped[std::size_t(y * kWidth + x)] !=
+                         (clip.contains(x, y) ? unclipped[std::size_t(y * kWidth + x)] : kWhite);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_NE(clipped, std::vector<ColorRef>(clipped.size(), kWhite));
+    }
+}
+
 // A 2 × 2 image of 24 bits, rows bottom-up: top row white, red; bottom row red, white.
 std::vector<std::uint8_t> checkerImage() {
     return {0,   0,   255, 255, 255, 255, 0, 0,  // bottom row: red, white, padding
