@@ -217,7 +217,7 @@ void DeviceContext::LineTo(int x, int y) {
     m_position = {x, y};
     if (!m_cairo)
         return;
-    const double margin = 2.0 * std::max(1, m_pen.width) + 2;
+    const double margin = PenReach();
     const double x0 = from.x + 0.5, y0 = from.y + 0.5, dx = double(x) - from.x, dy = double(y) - from.y;
     double t0 = 0, t1 = 1;
     const auto cut = [&](double p, double q) { // Liang-Barsky: keep where p * t <= q
@@ -247,15 +247,21 @@ void DeviceContext::LineTo(int x, int y) {
     cairo_restore(m_cairo);
 }
 
+// How far past a segment's ends and sides the current pen may paint, with room to spare: its ends
+// and joins reach half its width, a square end half a diagonal.
+double DeviceContext::PenReach() const {
+    return 2.0 * std::max(1, m_pen.width) + 2;
+}
+
 // Cairo limits a stroke by every rectangle of its clip: inside a clip region of a curved path, a
-// rectangle a row, each line of a drawing cost a sweep over hundreds of them. A line whose pen
+// rectangle a row, each line of a drawing cost a sweep over dozens of them. A line whose pen
 // cannot reach past the clip region's rectangles around it needs no clip: true when the box of the
 // segment from (xa, ya) to (xb, yb), widened by the pen's reach, lies wholly in a clip region of
 // more than one rectangle (one is cheap for cairo).
 bool DeviceContext::WithinClip(double xa, double ya, double xb, double yb) const {
     if (!m_clip || pixman_region32_n_rects(m_clip->get()) <= 1)
         return false;
-    const double reach = 2.0 * std::max(1, m_pen.width) + 2;
+    const double reach = PenReach();
     const pixman_box32_t box{
         int(std::floor(std::min(xa, xb) - reach)), int(std::floor(std::min(ya, yb) - reach)),
         int(std::ceil(std::max(xa, xb) + reach)), int(std::ceil(std::max(ya, yb) + reach))};

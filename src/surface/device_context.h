@@ -98,6 +98,7 @@ class DeviceContext {
     // Both stretches of device-independent bitmaps; key, when given, is the pixel left out.
     int StretchDib(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                    int srcHeight, const void* bits, const BitmapInfo& info, const std::uint32_t* key);
+    double PenReach() const;
     bool WithinClip(double xa, double ya, double xb, double yb) const;
     void ApplyClip();
     void SetSource(cairo_t* cr, const Brush& brush) const;

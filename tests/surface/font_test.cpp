@@ -93,6 +93,20 @@ std::string matchText(const char* family) {
     return written;
 }
 
+// Puts pattern in place of what the kept matches file holds for the request line (a key between
+// newlines), so that a face served from the file shows where it came from. False when the file
+// holds no such request.
+bool replaceKeptMatch(const std::string& file, const std::string& request, const std::string& pattern) {
+    std::string text = test::readFile(file);
+    const std::size_t match = text.find(request);
+    if (match == std::string::npos)
+        return false;
+    const std::size_t matchStart = match + request.size();
+    text.replace(matchStart, text.find('\n', matchStart) - matchStart, pattern);
+    test::writeFile(file, text);
+    return true;
+}
+
 TEST(KeptFontMatches, ServeTheNextRunsUntilTheLanguageChanges) {
     test::TempDir cache;
     const test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
@@ -103,14 +117,8 @@ TEST(KeptFontMatches, ServeTheNextRunsUntilTheLanguageChanges) {
     EXPECT_EQ(familyOf(matched->scaledFont()), "Liberation Sans");
     KeepFontMatches();
     const std::string kept = cache.path() + "/quillon/font-matches";
-    std::string text = test::readFile(kept);
     const std::string request = "\nLiberation Sans\t80\t0\tzh-cn\n";
-    const std::size_t match = text.find(request);
-    ASSERT_NE(match, std::string::npos) << text;
-    // Another face in its place shows where the next run's face comes from.
-    const std::size_t matchStart = match + request.size();
-    text.replace(matchStart, text.find('\n', matchStart) - matchStart, matchText("Liberation Serif"));
-    test::writeFile(kept, text);
+    ASSERT_TRUE(replaceKeptMatch(kept, request, matchText("Liberation Serif"))) << test::readFile(kept);
 
     ReleaseFontMatches();
     const FontPtr asKept = CreateFontIndirect(sans);
@@ -152,13 +160,9 @@ TEST(KeptFontMatches, FacesForOtherScriptsServeTheNextRuns) {
     EXPECT_EQ(familyOf(matched->GlyphFont(U'A', false)), "Liberation Sans");
     KeepFontMatches();
     const std::string kept = cache.path() + "/quillon/font-matches";
-    std::string text = test::readFile(kept);
-    const std::string request = "\nLiberation Sans\t80\t0\tzh-cn\t19968\n";
-    const std::size_t match = text.find(request);
-    ASSERT_NE(match, std::string::npos) << text;
-    const std::size_t matchStart = match + request.size();
-    text.replace(matchStart, text.find('\n', matchStart) - matchStart, matchText("Liberation Serif"));
-    test::writeFile(kept, text);
+    ASSERT_TRUE(
+        replaceKeptMatch(kept, "\nLiberation Sans\t80\t0\tzh-cn\t19968\n", matchText("Liberation Serif")))
+        << test::readFile(kept);
 
     ReleaseFontMatches();
     const FontPtr asKept = CreateFontIndirect(sans);
