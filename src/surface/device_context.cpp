@@ -234,11 +234,13 @@ void DeviceContext::LineTo(int x, int y) {
     if (!cut(-dx, x0 + margin) || !cut(dx, right - x0) || !cut(-dy, y0 + margin) || !cut(dy, bottom - y0))
         return;
     const double xa = x0 + t0 * dx, ya = y0 + t0 * dy, xb = x0 + t1 * dx, yb = y0 + t1 * dy;
-    const bool unclipped = WithinClip(xa, ya, xb, yb);
-    if (!unclipped)
+    const ClipOfLine clip = ClipOf(xa, ya, xb, yb);
+    if (clip == ClipOfLine::HidesIt)
+        return;
+    if (clip == ClipOfLine::Needed)
         ApplyClip();
     cairo_save(m_cairo);
-    if (unclipped)
+    if (clip == ClipOfLine::NotNeeded)
         cairo_reset_clip(m_cairo); // the clip in force comes back with the saved state
     cairo_new_path(m_cairo);
     cairo_move_to(m_cairo, xa, ya);
@@ -254,19 +256,24 @@ double DeviceContext::PenReach() const {
 }
 
 // Cairo limits a stroke by every rectangle of its clip: inside a clip region of a curved path, a
-// rectangle a row, each line of a drawing cost a sweep over dozens of them. A line whose pen
-// cannot reach past the clip region's rectangles around it needs no clip: true when the box of the
-// segment from (xa, ya) to (xb, yb), widened by the pen's reach, lies wholly in a clip region of
-// more than one rectangle (one is cheap for cairo).
-bool DeviceContext::WithinClip(double xa, double ya, double xb, double yb) const {
-    if (!m_clip || pixman_region32_n_rects(m_clip->get()) <= 1)
-        return false;
+// rectangle a row, each line of a drawing cost a sweep over dozens of them, and a line outside the
+// clip cost as much as any other. What the clip region does to the segment from (xa, ya) to
+// (xb, yb), by the segment's box widened by the pen's reach: the pixels are the same either way.
+DeviceContext::ClipOfLine DeviceContext::ClipOf(double xa, double ya, double xb, double yb) const {
+    if (!m_clip)
+        return ClipOfLine::Needed;
     const double reach = PenReach();
     const pixman_box32_t box{
         int(std::floor(std::min(xa, xb) - reach)), int(std::floor(std::min(ya, yb) - reach)),
         int(std::ceil(std::max(xa, xb) + reach)), int(std::ceil(std::max(ya, yb) + reach))};
-    return pixman_region32_contains_rectangle(const_cast<pixman_region32_t*>(m_clip->get()), &box) ==
-           PIXMAN_REGION_IN;
+    switch (pixman_region32_contains_rectangle(const_cast<pixman_region32_t*>(m_clip->get()), &box)) {
+    case PIXMAN_REGION_OUT:
+        return ClipOfLine::HidesIt;
+    case PIXMAN_REGION_IN:
+        return ClipOfLine::NotNeeded;
+    default:
+        return ClipOfLine::Needed;
+    }
 }
 
 void DeviceContext::FillRgn(const Region& region, const Brush& brush) {

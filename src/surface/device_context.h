@@ -99,7 +99,10 @@ class DeviceContext {
     int StretchDib(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                    int srcHeight, const void* bits, const BitmapInfo& info, const std::uint32_t* key);
     double PenReach() const;
-    bool WithinClip(double xa, double ya, double xb, double yb) const;
+    // Whether a line needs the clip region to be drawn right, paints nothing in it, or lies wholly
+    // within it.
+    enum class ClipOfLine { Needed, HidesIt, NotNeeded };
+    ClipOfLine ClipOf(double xa, double ya, double xb, double yb) const;
     void ApplyClip();
     void SetSource(cairo_t* cr, const Brush& brush) const;
     void Stroke(cairo_t* cr, const Pen& pen, double dashOffset = 0) const;

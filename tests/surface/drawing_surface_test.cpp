@@ -118,8 +118,9 @@ TEST_F(SurfaceTest, LineIsClipped) {
     EXPECT_EQ(pixel(100, 60), kWhite);
 }
 
-// Lines inside a clip region of many rectangles, near its edge, and across it: each paints what it
-// paints without the clip, where the clip lets it and nowhere else.
+// Lines inside a clip region of many rectangles, near its edge inside and outside, across it and
+// away from it: each paints what it paints without the clip, where the clip lets it and nowhere
+// else.
 TEST_F(SurfaceTest, LinesInAClipOfManyRectanglesPaintWhereTheClipLets) {
     const Point peak[] = {{60, 20}, {100, 0}, {140, 20}};
     const RegionPtr square = CreateRectRgn(20, 20, 180, 180);
@@ -131,8 +132,9 @@ TEST_F(SurfaceTest, LinesInAClipOfManyRectanglesPaintWhereTheClipLets) {
     struct Line {
         int x1, y1, x2, y2, width;
     };
-    for (const Line& line : {Line{100, 60, 100, 150, 5}, Line{50, 176, 150, 176, 11},
-                             Line{30, 100, 190, 100, 3}, Line{90, 8, 110, 8, 1}}) {
+    for (const Line& line :
+         {Line{100, 60, 100, 150, 5}, Line{50, 176, 150, 176, 11}, Line{30, 100, 190, 100, 3},
+          Line{90, 8, 110, 8, 1}, Line{40, 186, 160, 186, 15}, Line{5, 190, 15, 195, 3}}) {
         SCOPED_TRACE(line.y1);
         PageBitmap().Fill(kWhite);
         DrawLine(line.x1, line.y1, line.x2, line.y2, line.width, kRed, PS_SOLID);
@@ -148,7 +150,6 @@ TEST_F(SurfaceTest, LinesInAClipOfManyRectanglesPaintWhereTheClipLets) {
                 wrong += clipped[std::size_t(y * kWidth + x)] !=
                          (clip.contains(x, y) ? unclipped[std::size_t(y * kWidth + x)] : kWhite);
         EXPECT_EQ(wrong, 0);
-        EXPECT_NE(clipped, std::vector<ColorRef>(clipped.size(), kWhite));
     }
 }
 
