@@ -4,13 +4,13 @@
 
 #include "raster/page_display.h"
 #include "surface/drawing_surface.h"
+#include "surface/page_object_text.h"
 
 #include <gtest/gtest.h>
 
 #include <PDFDoc.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,40 +28,9 @@ class EngineTilesDevice : public PageOutputDev {
     bool useTilingPatternFill() override { return false; }
 };
 
-std::string describe(const PageElement& element) {
-    std::ostringstream out;
-    out << element.kind << ':';
-    switch (element.kind) {
-    case ELEMENT_TEXT: {
-        const TextRun& run = *element.text;
-        out << run.x << ',' << run.y << ' ' << run.faceName << ' ' << run.fontWidth << 'x' << run.fontHeight
-            << ' ' << run.angle << ' ' << run.color;
-        for (int i = 0; i < run.length; ++i)
-            out << ' ' << run.text[i];
-        break;
-    }
-    case ELEMENT_LINE:
-        out << element.line->x1 << ',' << element.line->y1 << ' ' << element.line->x2 << ','
-            << element.line->y2 << ' ' << element.line->width << ' ' << element.line->color << ' '
-            << element.line->penStyle;
-        break;
-    case ELEMENT_POLYGON:
-        out << element.polygon->color << ' ' << element.polygon->fillRule;
-        for (int i = 0; i < element.polygon->pointCount; ++i)
-            out << ' ' << element.polygon->points[i].x << ',' << element.polygon->points[i].y;
-        break;
-    case ELEMENT_CLIP:
-        if (element.clip)
-            out << std::string(reinterpret_cast<const char*>(element.clip->data), element.clip->size);
-        break;
-    default:
-        break;
-    }
-    return out.str();
-}
-
 struct Drawn {
-    std::vector<std::string> elements;
+    int elementCount = 0;
+    std::string elements; // one line each
     std::vector<ColorRef> pixels;
 };
 
@@ -72,8 +41,8 @@ Drawn draw(PDFDoc& doc, PageOutputDev& device) {
     SetCurrentPageObject(page);
     displayPageWithLinks(doc, device, 1, 72);
     SetCurrentPageObject(nullptr);
-    for (int i = 0; i < page->elementCount; ++i)
-        drawn.elements.push_back(describe(*page->elements[i]));
+    drawn.elementCount = page->elementCount;
+    drawn.elements = DescribePageObject(*page);
     DestroyPageObject(page);
     displayPageWithLinks(doc, device, 1, 72);
     for (int y = 0; y < PageBitmap().GetHeight(); ++y)
@@ -111,7 +80,7 @@ TEST(TilingPatterns, DrawWhatTheEngineDrawsTileByTile) {
     engine.startDoc(rendered.document().getXRef());
     const Drawn engines = draw(rendered.document(), engine);
 
-    EXPECT_GT(ours.elements.size(), 1000u) << "every tile is drawn";
+    EXPECT_GT(ours.elementCount, 1000) << "every tile is drawn";
     EXPECT_EQ(ours.elements, engines.elements);
     ASSERT_EQ(ours.pixels.size(), engines.pixels.size());
     EXPECT_TRUE(ours.pixels == engines.pixels);
