@@ -31,10 +31,6 @@ std::uint32_t keptOffWhite(std::uint32_t word) {
     return word == kWhiteWord ? kWhiteImageWord : word;
 }
 
-std::uint32_t wordOf(const GfxRGB& rgb) {
-    return keptOffWhite(componentByte(rgb.r) << 16 | componentByte(rgb.g) << 8 | componentByte(rgb.b));
-}
-
 std::uint32_t greyWord(std::uint32_t grey) {
     return keptOffWhite(grey * 0x010101);
 }
@@ -108,6 +104,10 @@ void greyWords(const unsigned char* line, std::size_t width, std::uint32_t* out)
 
 } // namespace
 
+std::uint32_t imageWordOf(const GfxRGB& rgb) {
+    return keptOffWhite(componentByte(rgb.r) << 16 | componentByte(rgb.g) << 8 | componentByte(rgb.b));
+}
+
 ImageRowColors::ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors)
     : m_colorMap(colorMap), m_comps(colorMap.getNumPixelComps()) {
     if (maskColors)
@@ -161,7 +161,7 @@ bool ImageRowColors::masked(const unsigned char* pixel) const {
 std::uint32_t ImageRowColors::pixelWord(const unsigned char* pixel) {
     GfxRGB rgb;
     m_colorMap.getRGB(pixel, &rgb);
-    return wordOf(rgb);
+    return imageWordOf(rgb);
 }
 
 void ImageRowColors::convert(const unsigned char* line, int width, std::uint32_t* out) {

@@ -10,6 +10,9 @@
 
 namespace quillon {
 
+// A colour as a pixel-block word 0x00RRGGBB, white kept off the transparent white.
+std::uint32_t imageWordOf(const GfxRGB& rgb);
+
 class ImageRowColors {
   public:
     // maskColors, when given, holds a [min, max] range per component of the raw samples. The

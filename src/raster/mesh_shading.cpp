@@ -1,223 +1,252 @@
-// The splitting follows the engine's (its Gfx), number for number, so that a page draws the same
-// pieces whichever of the two fills a shading.
+// Mesh shadings are painted pixel by pixel into one picture each, every pixel whose centre a
+// triangle covers in the colour interpolated there (later triangles over earlier ones). As flat
+// fills split the engine's way, a mesh of small triangles became millions of recorded fills, past
+// the page's memory limit.
 #include "raster/mesh_shading.h"
 
-#include <goo/GooCheckedOps.h>
+#include "raster/clip_scope.h"
+#include "raster/image_row_colors.h"
+#include "raster/pixel_block.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
+#include <initializer_list>
 
 namespace quillon {
 
 namespace {
 
-// How far the engine splits: each split makes four pieces of one, at most this many times.
+// Patches are split in four until their pieces are this small on the device (in pixels) or have
+// been split this often; each piece is then painted as two triangles.
+constexpr double kPieceSize = 4;
 constexpr int kMaxDepth = 6;
-// Colour differences (per component) below which a piece is flat.
-const GfxColorComp kGouraudColorDelta = dblToCol(3. / 256.0);
-const double kPatchColorDelta = dblToCol(3. / 256.0);
-// For shadings whose colours are a function's parameter: a share of the parameter's range.
-constexpr double kParameterizedColorDelta = 5e-3;
 
-// A triangle in the state's path, reused from piece to piece as the engine reuses it.
-class TrianglePath {
-  public:
-    explicit TrianglePath(GfxState& state) : m_state(state) {
-        state.moveTo(0., 0.);
-        state.lineTo(1., 0.);
-        state.lineTo(0., 1.);
-        state.closePath();
-        m_path.reset(state.getReusablePath());
+// Device points seen so far, as a box.
+struct DeviceBox {
+    double xMin = INFINITY, yMin = INFINITY, xMax = -INFINITY, yMax = -INFINITY;
+
+    void add(double x, double y) {
+        xMin = std::min(xMin, x), xMax = std::max(xMax, x);
+        yMin = std::min(yMin, y), yMax = std::max(yMax, y);
     }
-
-    void fill(OutputDev& out, const GfxColor& color, double x0, double y0, double x1, double y1, double x2,
-              double y2) {
-        m_state.setFillColor(&color);
-        out.updateFillColor(&m_state);
-        m_path->reset();
-        const double points[4][2] = {{x0, y0}, {x1, y1}, {x2, y2}, {x0, y0}};
-        for (const auto& point : points) {
-            m_path->setCoord(point[0], point[1]);
-            m_path->next();
-        }
-        out.fill(&m_state);
-    }
-
-  private:
-    GfxState& m_state;
-    std::unique_ptr<GfxState::ReusablePathIterator> m_path;
 };
 
-struct Corner {
+// A corner of a triangle: device pixels, and the shading's parameter (value[0]) or its colour
+// components (GfxColorComp units) there.
+struct Vertex {
     double x, y;
+    double value[gfxColorMaxComps];
 };
 
-class GouraudFill {
-  public:
-    GouraudFill(GfxState& state, GfxGouraudTriangleShading& shading, OutputDev& out,
-                const std::function<bool()>& stop)
-        : m_shading(shading), m_out(out), m_stop(stop), m_path(state),
-          m_comps(shading.getColorSpace()->getNComps()) {}
+int pixelAt(double v) {
+    return int(std::clamp(v, -1e9, 1e9));
+}
 
-    bool run() {
+// The pixels that points of a box can reach within the page and the clip's box.
+Rect pixelBox(const DeviceBox& points, const Region& clip, int pageWidth, int pageHeight) {
+    const Rect clipBox = clip.box();
+    Rect box;
+    box.left = std::max({pixelAt(std::floor(points.xMin)), 0, clipBox.left});
+    box.top = std::max({pixelAt(std::floor(points.yMin)), 0, clipBox.top});
+    box.right = std::min({pixelAt(std::ceil(points.xMax)), pageWidth, clipBox.right});
+    box.bottom = std::min({pixelAt(std::ceil(points.yMax)), pageHeight, clipBox.bottom});
+    return box;
+}
+
+// The pixels of box a shading's triangles paint, recorded as one image element under the clip
+// when the picture ends, if anything was painted.
+template <class Shading> class MeshPicture {
+  public:
+    MeshPicture(Shading& shading, const Region& clip, const Rect& box)
+        : m_shading(shading), m_clip(clip), m_box(box),
+          m_values(shading.isParameterized() ? 1 : shading.getColorSpace()->getNComps()),
+          m_block(std::max(0, box.right - box.left), std::max(0, box.bottom - box.top)) {
+        if (m_block.width() > 0 && m_block.height() > 0 && m_block.allocate())
+            m_block.whitenRowsOutside(0, 0);
+    }
+
+    ~MeshPicture() {
+        if (!m_painted)
+            return;
+        ClipScope scope(&m_clip);
+        const int width = m_block.width(), height = m_block.height();
+        DrawImage(32, 0, width, height, m_block.release(), m_box.left, m_box.top, width, height, nullptr);
+    }
+
+    MeshPicture(const MeshPicture&) = delete;
+    MeshPicture& operator=(const MeshPicture&) = delete;
+
+    // False when there is nothing to paint on: the box is empty or the page's budget refused it.
+    bool ready() const { return m_block.data() != nullptr; }
+
+    // Every pixel of the box whose centre has no negative weight for any corner.
+    void paint(const Vertex& a, const Vertex& b, const Vertex& c) {
+        const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (!ready() || !std::isfinite(area) || std::fabs(area) < 1e-12)
+            return;
+        const auto [xLow, xHigh] = std::minmax({a.x, b.x, c.x});
+        const auto [yLow, yHigh] = std::minmax({a.y, b.y, c.y});
+        // The pixels whose centres (x + 0.5, y + 0.5) lie within the triangle's box.
+        const int left = std::max(m_box.left, pixelAt(std::ceil(xLow - 0.5)));
+        const int right = std::min(m_box.right, pixelAt(std::floor(xHigh - 0.5)) + 1);
+        const int top = std::max(m_box.top, pixelAt(std::ceil(yLow - 0.5)));
+        const int bottom = std::min(m_box.bottom, pixelAt(std::floor(yHigh - 0.5)) + 1);
+        // The weight of a corner at a point: the area the point makes with the other two corners,
+        // over the whole area.
+        auto weight = [area](const Vertex& p, const Vertex& q, double x, double y) {
+            return ((p.x - x) * (q.y - y) - (q.x - x) * (p.y - y)) / area;
+        };
+        for (int y = top; y < bottom; ++y) {
+            std::uint32_t* row = m_block.row(m_box.bottom - 1 - y);
+            for (int x = left; x < right; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                const double wa = weight(b, c, px, py), wb = weight(c, a, px, py), wc = 1 - wa - wb;
+                if (wa < 0 || wb < 0 || wc < 0)
+                    continue;
+                row[x - m_box.left] = word(a, wa, b, wb, c, wc);
+                m_painted = true;
+            }
+        }
+    }
+
+  private:
+    std::uint32_t word(const Vertex& a, double wa, const Vertex& b, double wb, const Vertex& c, double wc) {
+        GfxColor color;
         if (m_shading.isParameterized()) {
-            const double threshold = kParameterizedColorDelta *
-                                     (m_shading.getParameterDomainMax() - m_shading.getParameterDomainMin());
-            for (int i = 0; i < m_shading.getNTriangles() && !m_stopped; ++i) {
-                Corner a, b, c;
-                double ta, tb, tc;
-                m_shading.getTriangle(i, &a.x, &a.y, &ta, &b.x, &b.y, &tb, &c.x, &c.y, &tc);
-                parameterized(a, ta, b, tb, c, tc, threshold, 0);
-            }
+            m_shading.getParameterizedColor(wa * a.value[0] + wb * b.value[0] + wc * c.value[0], &color);
         } else {
-            for (int i = 0; i < m_shading.getNTriangles() && !m_stopped; ++i) {
-                Corner a, b, c;
-                GfxColor ca, cb, cc;
-                m_shading.getTriangle(i, &a.x, &a.y, &ca, &b.x, &b.y, &cb, &c.x, &c.y, &cc);
-                colored(a, ca, b, cb, c, cc, 0);
-            }
+            for (int k = 0; k < m_values; ++k)
+                color.c[k] = GfxColorComp(std::lround(wa * a.value[k] + wb * b.value[k] + wc * c.value[k]));
         }
-        return !m_stopped;
+        GfxRGB rgb;
+        m_shading.getColorSpace()->getRGB(&color, &rgb);
+        return imageWordOf(rgb);
     }
 
-  private:
-    bool stopping() {
-        m_stopped = m_stopped || m_stop();
-        return m_stopped;
-    }
-
-    void colored(Corner a, const GfxColor& ca, Corner b, const GfxColor& cb, Corner c, const GfxColor& cc,
-                 int depth) {
-        if (m_stopped)
-            return;
-        int i = 0;
-        while (i < m_comps && std::abs(ca.c[i] - cb.c[i]) <= kGouraudColorDelta &&
-               std::abs(cb.c[i] - cc.c[i]) <= kGouraudColorDelta)
-            ++i;
-        if (i == m_comps || depth == kMaxDepth) {
-            if (!stopping())
-                m_path.fill(m_out, ca, a.x, a.y, b.x, b.y, c.x, c.y);
-            return;
-        }
-        const Corner ab{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, bc{0.5 * (b.x + c.x), 0.5 * (b.y + c.y)},
-            ca_{0.5 * (c.x + a.x), 0.5 * (c.y + a.y)};
-        GfxColor cab, cbc, cca;
-        for (int k = 0; k < m_comps; ++k) {
-            cab.c[k] = safeAverage(ca.c[k], cb.c[k]);
-            cbc.c[k] = safeAverage(cb.c[k], cc.c[k]);
-            cca.c[k] = safeAverage(cc.c[k], ca.c[k]);
-        }
-        colored(a, ca, ab, cab, ca_, cca, depth + 1);
-        colored(ab, cab, b, cb, bc, cbc, depth + 1);
-        colored(ab, cab, bc, cbc, ca_, cca, depth + 1);
-        colored(ca_, cca, bc, cbc, c, cc, depth + 1);
-    }
-
-    void parameterized(Corner a, double ta, Corner b, double tb, Corner c, double tc, double threshold,
-                       int depth) {
-        if (m_stopped)
-            return;
-        const double mean = (ta + tb + tc) / 3;
-        const bool flat = std::fabs(ta - mean) < threshold && std::fabs(tb - mean) < threshold &&
-                          std::fabs(tc - mean) < threshold;
-        if (flat || depth == kMaxDepth) {
-            if (stopping())
-                return;
-            GfxColor color;
-            m_shading.getParameterizedColor(mean, &color);
-            m_path.fill(m_out, color, a.x, a.y, b.x, b.y, c.x, c.y);
-            return;
-        }
-        const Corner ab{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, bc{0.5 * (b.x + c.x), 0.5 * (b.y + c.y)},
-            ca{0.5 * (c.x + a.x), 0.5 * (c.y + a.y)};
-        const double tab = (ta + tb) / 2., tbc = (tb + tc) / 2., tca = (tc + ta) / 2.;
-        ++depth;
-        parameterized(a, ta, ab, tab, ca, tca, threshold, depth);
-        parameterized(ab, tab, b, tb, bc, tbc, threshold, depth);
-        parameterized(ab, tab, bc, tbc, ca, tca, threshold, depth);
-        parameterized(ca, tca, bc, tbc, c, tc, threshold, depth);
-    }
-
-    GfxGouraudTriangleShading& m_shading;
-    OutputDev& m_out;
-    const std::function<bool()>& m_stop;
-    TrianglePath m_path;
-    const int m_comps;
-    bool m_stopped = false;
+    Shading& m_shading;
+    const Region& m_clip;
+    const Rect m_box;
+    const int m_values;
+    PixelBlock m_block;
+    bool m_painted = false;
 };
 
-class PatchFill {
+class GouraudPaint {
   public:
-    PatchFill(GfxState& state, GfxPatchMeshShading& shading, OutputDev& out,
-              const std::function<bool()>& stop)
-        : m_state(state), m_shading(shading), m_out(out), m_stop(stop),
-          m_colorComps(shading.getColorSpace()->getNComps()),
-          m_patchColorComps(shading.isParameterized() ? 1 : m_colorComps),
-          m_threshold(shading.isParameterized()
-                          ? kParameterizedColorDelta *
-                                (shading.getParameterDomainMax() - shading.getParameterDomainMin())
-                          : kPatchColorDelta) {}
+    GouraudPaint(const GfxState& state, GfxGouraudTriangleShading& shading, const Region& clip, int pageWidth,
+                 int pageHeight, const std::function<bool()>& stop)
+        : m_state(state), m_shading(shading), m_stop(stop),
+          m_picture(shading, clip, box(clip, pageWidth, pageHeight)) {}
 
     bool run() {
-        // Many patches are split less deep from the start, as the engine does.
-        const int patches = m_shading.getNPatches();
-        const int start = patches > 128 ? 3 : patches > 64 ? 2 : patches > 16 ? 1 : 0;
-        for (int i = 0; i < patches && !m_stopped; ++i)
-            fill(*m_shading.getPatch(i), start);
-        return !m_stopped;
-    }
-
-  private:
-    void fill(const GfxPatch& patch, int depth) {
-        if (m_stopped)
-            return;
-        if (flat(patch) || depth == kMaxDepth) {
-            m_stopped = m_stop();
-            if (!m_stopped)
-                fillFlat(patch);
-            return;
-        }
-        GfxPatch p00, p01, p10, p11;
-        split(patch, p00, p01, p10, p11);
-        fill(p00, depth + 1);
-        fill(p10, depth + 1);
-        fill(p01, depth + 1);
-        fill(p11, depth + 1);
-    }
-
-    bool flat(const GfxPatch& patch) const {
-        for (int i = 0; i < m_patchColorComps; ++i) {
-            const auto& c = patch.color;
-            if (std::fabs(c[0][0].c[i] - c[0][1].c[i]) > m_threshold ||
-                std::fabs(c[0][1].c[i] - c[1][1].c[i]) > m_threshold ||
-                std::fabs(c[1][1].c[i] - c[1][0].c[i]) > m_threshold ||
-                std::fabs(c[1][0].c[i] - c[0][0].c[i]) > m_threshold)
+        for (int i = 0; i < m_shading.getNTriangles() && m_picture.ready(); ++i) {
+            if (m_stop())
                 return false;
+            Vertex v[3];
+            corners(i, v);
+            m_picture.paint(v[0], v[1], v[2]);
         }
         return true;
     }
 
-    void fillFlat(const GfxPatch& patch) {
-        GfxColor color;
+  private:
+    void corners(int i, Vertex (&v)[3]) const {
         if (m_shading.isParameterized()) {
-            m_shading.getParameterizedColor(patch.color[0][0].c[0], &color);
+            m_shading.getTriangle(i, &v[0].x, &v[0].y, &v[0].value[0], &v[1].x, &v[1].y, &v[1].value[0],
+                                  &v[2].x, &v[2].y, &v[2].value[0]);
         } else {
-            for (int i = 0; i < m_colorComps; ++i)
-                color.c[i] = GfxColorComp(patch.color[0][0].c[i]);
+            GfxColor colors[3];
+            m_shading.getTriangle(i, &v[0].x, &v[0].y, &colors[0], &v[1].x, &v[1].y, &colors[1], &v[2].x,
+                                  &v[2].y, &colors[2]);
+            for (int k = 0; k < 3; ++k)
+                std::copy(std::begin(colors[k].c), std::end(colors[k].c), v[k].value);
         }
-        m_state.setFillColor(&color);
-        m_out.updateFillColor(&m_state);
-        const auto& x = patch.x;
-        const auto& y = patch.y;
-        m_state.moveTo(x[0][0], y[0][0]);
-        m_state.curveTo(x[0][1], y[0][1], x[0][2], y[0][2], x[0][3], y[0][3]);
-        m_state.curveTo(x[1][3], y[1][3], x[2][3], y[2][3], x[3][3], y[3][3]);
-        m_state.curveTo(x[3][2], y[3][2], x[3][1], y[3][1], x[3][0], y[3][0]);
-        m_state.curveTo(x[2][0], y[2][0], x[1][0], y[1][0], x[0][0], y[0][0]);
-        m_state.closePath();
-        m_out.fill(&m_state);
-        m_state.clearPath();
+        for (Vertex& vertex : v)
+            m_state.transform(vertex.x, vertex.y, &vertex.x, &vertex.y);
+    }
+
+    Rect box(const Region& clip, int pageWidth, int pageHeight) const {
+        DeviceBox points;
+        for (int i = 0; i < m_shading.getNTriangles(); ++i) {
+            Vertex v[3];
+            corners(i, v);
+            for (const Vertex& vertex : v)
+                points.add(vertex.x, vertex.y);
+        }
+        return pixelBox(points, clip, pageWidth, pageHeight);
+    }
+
+    const GfxState& m_state;
+    GfxGouraudTriangleShading& m_shading;
+    const std::function<bool()>& m_stop;
+    MeshPicture<GfxGouraudTriangleShading> m_picture;
+};
+
+class PatchPaint {
+  public:
+    PatchPaint(const GfxState& state, GfxPatchMeshShading& shading, const Region& clip, int pageWidth,
+               int pageHeight, const std::function<bool()>& stop)
+        : m_state(state), m_shading(shading), m_stop(stop),
+          m_values(shading.isParameterized() ? 1 : shading.getColorSpace()->getNComps()),
+          m_picture(shading, clip, box(clip, pageWidth, pageHeight)) {}
+
+    bool run() {
+        for (int i = 0; i < m_shading.getNPatches() && m_picture.ready() && !m_stopped; ++i)
+            paint(*m_shading.getPatch(i), 0);
+        return !m_stopped;
+    }
+
+  private:
+    void paint(const GfxPatch& patch, int depth) {
+        if (m_stopped)
+            return;
+        if (depth == kMaxDepth || small(patch)) {
+            m_stopped = m_stop();
+            if (!m_stopped) {
+                const Vertex v00 = corner(patch, 0, 0), v03 = corner(patch, 0, 1), v33 = corner(patch, 1, 1),
+                             v30 = corner(patch, 1, 0);
+                m_picture.paint(v00, v03, v33);
+                m_picture.paint(v00, v33, v30);
+            }
+            return;
+        }
+        GfxPatch p00, p01, p10, p11;
+        split(patch, p00, p01, p10, p11);
+        paint(p00, depth + 1);
+        paint(p10, depth + 1);
+        paint(p01, depth + 1);
+        paint(p11, depth + 1);
+    }
+
+    // The corner of colour [i][j]: control point [3i][3j].
+    Vertex corner(const GfxPatch& patch, int i, int j) const {
+        Vertex v;
+        m_state.transform(patch.x[3 * i][3 * j], patch.y[3 * i][3 * j], &v.x, &v.y);
+        std::copy_n(patch.color[i][j].c, m_values, v.value);
+        return v;
+    }
+
+    // A patch lies within the hull of its control points.
+    void addControlPoints(const GfxPatch& patch, DeviceBox& points) const {
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double x, y;
+                m_state.transform(patch.x[i][j], patch.y[i][j], &x, &y);
+                points.add(x, y);
+            }
+    }
+
+    bool small(const GfxPatch& patch) const {
+        DeviceBox points;
+        addControlPoints(patch, points);
+        return points.xMax - points.xMin <= kPieceSize && points.yMax - points.yMin <= kPieceSize;
+    }
+
+    Rect box(const Region& clip, int pageWidth, int pageHeight) const {
+        DeviceBox points;
+        for (int i = 0; i < m_shading.getNPatches(); ++i)
+            addControlPoints(*m_shading.getPatch(i), points);
+        return pixelBox(points, clip, pageWidth, pageHeight);
     }
 
     // Splits each row of control points in two halves (de Casteljau), then each column.
@@ -231,7 +260,7 @@ class PatchFill {
             columnHalves(xx, i + 4, p01.x, p11.x, i);
             columnHalves(yy, i + 4, p01.y, p11.y, i);
         }
-        for (int i = 0; i < m_patchColorComps; ++i) {
+        for (int i = 0; i < m_values; ++i) {
             const auto& c = patch.color;
             p00.color[0][0].c[i] = c[0][0].c[i];
             p00.color[0][1].c[i] = (c[0][0].c[i] + c[0][1].c[i]) / 2.;
@@ -280,26 +309,24 @@ class PatchFill {
         second[3][at] = rows[3][column];
     }
 
-    GfxState& m_state;
+    const GfxState& m_state;
     GfxPatchMeshShading& m_shading;
-    OutputDev& m_out;
     const std::function<bool()>& m_stop;
-    const int m_colorComps;
-    const int m_patchColorComps;
-    const double m_threshold;
+    const int m_values;
+    MeshPicture<GfxPatchMeshShading> m_picture;
     bool m_stopped = false;
 };
 
 } // namespace
 
-bool fillGouraudShading(GfxState& state, GfxGouraudTriangleShading& shading, OutputDev& out,
-                        const std::function<bool()>& stop) {
-    return GouraudFill(state, shading, out, stop).run();
+bool paintGouraudShading(const GfxState& state, GfxGouraudTriangleShading& shading, const Region& clip,
+                         int pageWidth, int pageHeight, const std::function<bool()>& stop) {
+    return GouraudPaint(state, shading, clip, pageWidth, pageHeight, stop).run();
 }
 
-bool fillPatchMeshShading(GfxState& state, GfxPatchMeshShading& shading, OutputDev& out,
-                          const std::function<bool()>& stop) {
-    return PatchFill(state, shading, out, stop).run();
+bool paintPatchMeshShading(const GfxState& state, GfxPatchMeshShading& shading, const Region& clip,
+                           int pageWidth, int pageHeight, const std::function<bool()>& stop) {
+    return PatchPaint(state, shading, clip, pageWidth, pageHeight, stop).run();
 }
 
 } // namespace quillon

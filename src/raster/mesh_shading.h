@@ -1,20 +1,23 @@
-// Shadings of triangles and of patches, split into flat fills the way the engine splits them, with
-// a question before every fill whether to go on. The engine's own loop over a shading's triangles
-// never asks: a shading of twelve kilobytes took four minutes as one operator, past any page limit.
+// Shadings of triangles and of patches, with a question before every triangle or piece whether to
+// go on. The engine's own loop over a shading's triangles never asks: a shading of twelve
+// kilobytes took four minutes as one operator, past any page limit.
 #pragma once
 
+#include "surface/region.h"
+
 #include <GfxState.h>
-#include <OutputDev.h>
 
 #include <functional>
 
 namespace quillon {
 
-// Fills the shading through out's fill(), each flat piece in the fill colour the engine would give
-// it, until stop() says to end. Returns whether it went to the end.
-bool fillGouraudShading(GfxState& state, GfxGouraudTriangleShading& shading, OutputDev& out,
-                        const std::function<bool()>& stop);
-bool fillPatchMeshShading(GfxState& state, GfxPatchMeshShading& shading, OutputDev& out,
-                          const std::function<bool()>& stop);
+// Each paints the shading into one image element of the pixels it covers within the page and the
+// clip, every pixel in the colour interpolated at its centre, until stop() says to end. Patches are
+// split into pieces of a few pixels, each painted as two triangles. Returns whether it went to the
+// end.
+bool paintGouraudShading(const GfxState& state, GfxGouraudTriangleShading& shading, const Region& clip,
+                         int pageWidth, int pageHeight, const std::function<bool()>& stop);
+bool paintPatchMeshShading(const GfxState& state, GfxPatchMeshShading& shading, const Region& clip,
+                           int pageWidth, int pageHeight, const std::function<bool()>& stop);
 
 } // namespace quillon

@@ -152,12 +152,14 @@ void RasterOutputDev::clipToPath(GfxState* state, int fillRule) {
 
 // A shading cut short by a limit has drawn what it drew; the page ends at the engine's next check.
 bool RasterOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) {
-    fillGouraudShading(*state, *shading, *this, [this] { return checkPageLimits() != PageLimit::None; });
+    paintGouraudShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight,
+                        [this] { return checkPageLimits() != PageLimit::None; });
     return true;
 }
 
 bool RasterOutputDev::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) {
-    fillPatchMeshShading(*state, *shading, *this, [this] { return checkPageLimits() != PageLimit::None; });
+    paintPatchMeshShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight,
+                          [this] { return checkPageLimits() != PageLimit::None; });
     return true;
 }
 

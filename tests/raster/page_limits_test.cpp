@@ -152,10 +152,10 @@ TEST_F(PageLimits, ShadingsStopWithinThemselvesWhenThePageIsPastItsTime) {
         const int sh = pdf.add(shading(type, data));
         RenderedDocument doc(
             makePdf(pdf, {{"/Sh sh", "<< /Shading << /Sh " + std::to_string(sh) + " 0 R >> >>"}}));
-        const std::size_t pieces = elementsOf(doc.record(1), ELEMENT_POLYGON).size();
-        EXPECT_GT(pieces, 1000u) << type << ": the whole shading within the page's limits";
+        EXPECT_EQ(elementsOf(doc.record(1), ELEMENT_IMAGE).size(), 1u)
+            << type << ": the whole shading within the page's limits";
         doc.device().setPageLimits(kPageMemoryLimit, std::chrono::milliseconds(0));
-        EXPECT_EQ(elementsOf(doc.record(1), ELEMENT_POLYGON).size(), 0u) << type;
+        EXPECT_EQ(elementsOf(doc.record(1), ELEMENT_IMAGE).size(), 0u) << type;
         EXPECT_EQ(doc.device().pageLimitPassed(), PageLimit::Time) << type;
     }
 }
