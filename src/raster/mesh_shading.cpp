@@ -4,9 +4,7 @@
 // the page's memory limit.
 #include "raster/mesh_shading.h"
 
-#include "raster/clip_scope.h"
-#include "raster/image_row_colors.h"
-#include "raster/pixel_block.h"
+#include "raster/shading_picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,42 +40,19 @@ int pixelAt(double v) {
     return int(std::clamp(v, -1e9, 1e9));
 }
 
-// The pixels that points of a box can reach within the page and the clip's box.
 Rect pixelBox(const DeviceBox& points, const Region& clip, int pageWidth, int pageHeight) {
-    const Rect clipBox = clip.box();
-    Rect box;
-    box.left = std::max({pixelAt(std::floor(points.xMin)), 0, clipBox.left});
-    box.top = std::max({pixelAt(std::floor(points.yMin)), 0, clipBox.top});
-    box.right = std::min({pixelAt(std::ceil(points.xMax)), pageWidth, clipBox.right});
-    box.bottom = std::min({pixelAt(std::ceil(points.yMax)), pageHeight, clipBox.bottom});
-    return box;
+    return ShadingPixelBox(points.xMin, points.yMin, points.xMax, points.yMax, clip, pageWidth, pageHeight);
 }
 
-// The pixels of box a shading's triangles paint, recorded as one image element under the clip
-// when the picture ends, if anything was painted.
+// Triangles of a shading painted into its picture, each pixel in the colour interpolated at its
+// centre.
 template <class Shading> class MeshPicture {
   public:
     MeshPicture(Shading& shading, const Region& clip, const Rect& box)
-        : m_shading(shading), m_clip(clip), m_box(box),
-          m_values(shading.isParameterized() ? 1 : shading.getColorSpace()->getNComps()),
-          m_block(std::max(0, box.right - box.left), std::max(0, box.bottom - box.top)) {
-        if (m_block.width() > 0 && m_block.height() > 0 && m_block.allocate())
-            m_block.whitenRowsOutside(0, 0);
-    }
+        : m_shading(shading), m_values(shading.isParameterized() ? 1 : shading.getColorSpace()->getNComps()),
+          m_picture(clip, box) {}
 
-    ~MeshPicture() {
-        if (!m_painted)
-            return;
-        ClipScope scope(&m_clip);
-        const int width = m_block.width(), height = m_block.height();
-        DrawImage(32, 0, width, height, m_block.release(), m_box.left, m_box.top, width, height, nullptr);
-    }
-
-    MeshPicture(const MeshPicture&) = delete;
-    MeshPicture& operator=(const MeshPicture&) = delete;
-
-    // False when there is nothing to paint on: the box is empty or the page's budget refused it.
-    bool ready() const { return m_block.data() != nullptr; }
+    bool ready() const { return m_picture.ready(); }
 
     // Every pixel of the box whose centre has no negative weight for any corner.
     void paint(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -87,24 +62,23 @@ template <class Shading> class MeshPicture {
         const auto [xLow, xHigh] = std::minmax({a.x, b.x, c.x});
         const auto [yLow, yHigh] = std::minmax({a.y, b.y, c.y});
         // The pixels whose centres (x + 0.5, y + 0.5) lie within the triangle's box.
-        const int left = std::max(m_box.left, pixelAt(std::ceil(xLow - 0.5)));
-        const int right = std::min(m_box.right, pixelAt(std::floor(xHigh - 0.5)) + 1);
-        const int top = std::max(m_box.top, pixelAt(std::ceil(yLow - 0.5)));
-        const int bottom = std::min(m_box.bottom, pixelAt(std::floor(yHigh - 0.5)) + 1);
+        const Rect& box = m_picture.box();
+        const int left = std::max(box.left, pixelAt(std::ceil(xLow - 0.5)));
+        const int right = std::min(box.right, pixelAt(std::floor(xHigh - 0.5)) + 1);
+        const int top = std::max(box.top, pixelAt(std::ceil(yLow - 0.5)));
+        const int bottom = std::min(box.bottom, pixelAt(std::floor(yHigh - 0.5)) + 1);
         // The weight of a corner at a point: the area the point makes with the other two corners,
         // over the whole area.
         auto weight = [area](const Vertex& p, const Vertex& q, double x, double y) {
             return ((p.x - x) * (q.y - y) - (q.x - x) * (p.y - y)) / area;
         };
         for (int y = top; y < bottom; ++y) {
-            std::uint32_t* row = m_block.row(m_box.bottom - 1 - y);
+            std::uint32_t* row = m_picture.row(y);
             for (int x = left; x < right; ++x) {
                 const double px = x + 0.5, py = y + 0.5;
                 const double wa = weight(b, c, px, py), wb = weight(c, a, px, py), wc = 1 - wa - wb;
-                if (wa < 0 || wb < 0 || wc < 0)
-                    continue;
-                row[x - m_box.left] = word(a, wa, b, wb, c, wc);
-                m_painted = true;
+                if (wa >= 0 && wb >= 0 && wc >= 0)
+                    row[x - box.left] = word(a, wa, b, wb, c, wc);
             }
         }
     }
@@ -118,17 +92,12 @@ template <class Shading> class MeshPicture {
             for (int k = 0; k < m_values; ++k)
                 color.c[k] = GfxColorComp(std::lround(wa * a.value[k] + wb * b.value[k] + wc * c.value[k]));
         }
-        GfxRGB rgb;
-        m_shading.getColorSpace()->getRGB(&color, &rgb);
-        return imageWordOf(rgb);
+        return ShadingPicture::word(*m_shading.getColorSpace(), color);
     }
 
     Shading& m_shading;
-    const Region& m_clip;
-    const Rect m_box;
     const int m_values;
-    PixelBlock m_block;
-    bool m_painted = false;
+    ShadingPicture m_picture;
 };
 
 class GouraudPaint {

@@ -3,6 +3,7 @@
 #include "raster/raster_output_dev.h"
 
 #include "raster/device_coords.h"
+#include "raster/gradient_shading.h"
 #include "raster/marked_content.h"
 #include "raster/mesh_shading.h"
 #include "raster/tiling_pattern.h"
@@ -151,6 +152,16 @@ void RasterOutputDev::clipToPath(GfxState* state, int fillRule) {
 }
 
 // A shading cut short by a limit has drawn what it drew; the page ends at the engine's next check.
+bool RasterOutputDev::axialShadedFill(GfxState* state, GfxAxialShading* shading, double, double) {
+    return paintAxialShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight,
+                             [this] { return checkPageLimits() != PageLimit::None; });
+}
+
+bool RasterOutputDev::radialShadedFill(GfxState* state, GfxRadialShading* shading, double, double) {
+    return paintRadialShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight,
+                              [this] { return checkPageLimits() != PageLimit::None; });
+}
+
 bool RasterOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) {
     paintGouraudShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight,
                         [this] { return checkPageLimits() != PageLimit::None; });

@@ -55,7 +55,9 @@ class RasterOutputDev : public OutputDev {
     bool needNonText() override { return true; }
     // Shadings of triangles and patches are split here, with the page's limits asked before every
     // piece; the engine's own splitting never asks.
-    bool useShadedFills(int type) override { return type >= 4 && type <= 7; }
+    bool useShadedFills(int type) override { return type >= 2 && type <= 7; }
+    bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) override;
+    bool radialShadedFill(GfxState* state, GfxRadialShading* shading, double sMin, double sMax) override;
     bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) override;
     bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) override;
     // Tiling patterns are drawn tile by tile as the engine would, with less work per tile and the
