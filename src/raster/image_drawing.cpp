@@ -469,7 +469,7 @@ void drawSampledImage(GfxState& state, Stream* str, int width, int height, GfxIm
     const bool mirrored = rot ? b + d < 0 : a + c < 0;
 
     auto rowOf = [&](int i) { return rowsInOrder ? i : height - 1 - i; };
-    ImageRowColors colors(colorMap, maskColors);
+    ImageRowColors colors(colorMap, maskColors, std::size_t(width) * std::size_t(height));
     if (target.asDrawn && (place.width < width || place.height < height)) {
         drawSampledAsDrawn(str, width, height, comps, bits, colors, inlineImg, target, place, rowsInOrder,
                            mirrored);

@@ -7,6 +7,7 @@
 #include "surface/gdi_types.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -108,8 +109,9 @@ std::uint32_t imageWordOf(const GfxRGB& rgb) {
     return keptOffWhite(componentByte(rgb.r) << 16 | componentByte(rgb.g) << 8 | componentByte(rgb.b));
 }
 
-ImageRowColors::ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors)
-    : m_colorMap(colorMap), m_comps(colorMap.getNumPixelComps()) {
+ImageRowColors::ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors, std::size_t pixels)
+    : m_colorMap(colorMap), m_comps(colorMap.getNumPixelComps()),
+      m_keptBits(std::clamp(int(std::bit_width(pixels)), 6, 16)) {
     if (maskColors)
         m_maskColors.assign(maskColors, maskColors + 2 * m_comps);
     // The image stream gives each sample as one byte; the colour map knows the values of its bits,
@@ -200,13 +202,33 @@ void ImageRowColors::convert(const unsigned char* line, int width, std::uint32_t
                 out[x] = previousWord;
                 continue;
             }
-            previousWord = masked(line) ? kMaskedImageWord : pixelWord(line);
+            previousWord = masked(line) ? kMaskedImageWord : keptWord(line);
             previous = line;
             out[x] = previousWord;
         }
         break;
     }
     }
+}
+
+// A photo in an ICC colour space asks the colour map, which runs the profile's curves in floating
+// point, for every pixel: most of such a document's time. Its colours repeat, though: the words of
+// the latest samples are kept, by their bytes (up to four components), in a table indexed by a hash
+// (up to 65536 entries, fewer for a small image).
+std::uint32_t ImageRowColors::keptWord(const unsigned char* pixel) {
+    if (m_comps > 4)
+        return pixelWord(pixel);
+    std::uint32_t samples = 0;
+    std::memcpy(&samples, pixel, std::size_t(m_comps));
+    if (m_kept.empty())
+        m_kept.resize(std::size_t(1) << m_keptBits);
+    const std::uint64_t key = std::uint64_t(samples) + 1; // 0 marks an empty entry
+    std::uint64_t& entry = m_kept[(samples * 0x9E3779B1u) >> (32 - m_keptBits)];
+    if (entry >> 32 == key)
+        return std::uint32_t(entry);
+    const std::uint32_t word = pixelWord(pixel);
+    entry = key << 32 | word;
+    return word;
 }
 
 } // namespace quillon

@@ -15,9 +15,9 @@ std::uint32_t imageWordOf(const GfxRGB& rgb);
 
 class ImageRowColors {
   public:
-    // maskColors, when given, holds a [min, max] range per component of the raw samples. The
-    // colour map must outlive the object.
-    ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors);
+    // maskColors, when given, holds a [min, max] range per component of the raw samples; pixels is
+    // the image's size, by which colours are kept. The colour map must outlive the object.
+    ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors, std::size_t pixels);
 
     // width pixels of line into out (width words 0x00RRGGBB).
     void convert(const unsigned char* line, int width, std::uint32_t* out);
@@ -29,6 +29,7 @@ class ImageRowColors {
 
     bool masked(const unsigned char* pixel) const;
     std::uint32_t pixelWord(const unsigned char* pixel);
+    std::uint32_t keptWord(const unsigned char* pixel);
 
     GfxImageColorMap& m_colorMap;
     int m_comps;
@@ -39,6 +40,10 @@ class ImageRowColors {
     std::vector<std::uint32_t> m_words;
     std::vector<std::uint8_t> m_bytes;
     unsigned m_values = 0;
+    // EachPixel: the samples (plus 1) of a pixel in the high half of an entry, its word in the low;
+    // 2^m_keptBits entries, made at the first pixel.
+    int m_keptBits;
+    std::vector<std::uint64_t> m_kept;
 };
 
 } // namespace quillon

@@ -24,7 +24,7 @@ TEST(ImageRowColors, BytesAsStoredBecomeTheirWordsWithWhiteKeptOff) {
         Object noDecode(objNull);
         GfxImageColorMap map(8, &noDecode, c.space());
         ASSERT_TRUE(map.isOk());
-        ImageRowColors colors(map, nullptr);
+        ImageRowColors colors(map, nullptr, 64);
         for (const int width : {1, 5, 6, 7, 16, 37}) {
             std::vector<unsigned char> line;
             std::vector<std::uint32_t> expected;
@@ -47,6 +47,34 @@ TEST(ImageRowColors, BytesAsStoredBecomeTheirWordsWithWhiteKeptOff) {
             colors.convert(line.data(), width, words.data());
             EXPECT_EQ(words, expected) << c.name << ", width " << width;
         }
+    }
+}
+
+// Colours the map works out pixel by pixel (CMYK here) are kept by their samples: a row of more
+// colours than the table holds, each coming back several times among the others, gives every pixel
+// the word the map gives it.
+TEST(ImageRowColors, KeptColoursAreTheMapsOwn) {
+    Object noDecode(objNull);
+    GfxImageColorMap map(8, &noDecode, new GfxDeviceCMYKColorSpace());
+    ASSERT_TRUE(map.isOk());
+    for (const std::size_t pixels : {std::size_t(1), std::size_t(64), std::size_t(1) << 20}) {
+        ImageRowColors colors(map, nullptr, pixels);
+        const int width = 3000;
+        std::vector<unsigned char> line;
+        std::vector<std::uint32_t> expected;
+        for (int x = 0; x < width; ++x) {
+            // 500 colours in a scattered order, fifty of them for each value of the first three bytes.
+            const int colour = (x * 7919) % 500;
+            const unsigned char first = static_cast<unsigned char>(colour % 10 * 25);
+            const unsigned char pixel[4] = {first, first, first, static_cast<unsigned char>(colour / 10 * 5)};
+            line.insert(line.end(), pixel, pixel + 4);
+            GfxRGB rgb;
+            map.getRGB(pixel, &rgb);
+            expected.push_back(imageWordOf(rgb));
+        }
+        std::vector<std::uint32_t> words(std::size_t(width), 0xDEADBEEF);
+        colors.convert(line.data(), width, words.data());
+        EXPECT_EQ(words, expected) << pixels << " pixels";
     }
 }
 
