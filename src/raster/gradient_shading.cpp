@@ -59,9 +59,7 @@ bool paintGradient(const GfxState& state, GfxUnivariateShading& shading, const R
     const double det = m[0] * m[3] - m[1] * m[2];
     if (!std::isfinite(det) || std::fabs(det) < 1e-9)
         return false;
-    const Rect clipBox = clip.box();
-    ShadingPicture picture(clip, ShadingPixelBox(clipBox.left, clipBox.top, clipBox.right, clipBox.bottom,
-                                                 clip, pageWidth, pageHeight));
+    ShadingPicture picture(clip, ShadingPixelBox(state, clip, pageWidth, pageHeight));
     if (!picture.ready())
         return true;
     StepColors colors(shading);

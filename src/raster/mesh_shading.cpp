@@ -40,10 +40,6 @@ int pixelAt(double v) {
     return int(std::clamp(v, -1e9, 1e9));
 }
 
-Rect pixelBox(const DeviceBox& points, const Region& clip, int pageWidth, int pageHeight) {
-    return ShadingPixelBox(points.xMin, points.yMin, points.xMax, points.yMax, clip, pageWidth, pageHeight);
-}
-
 // Triangles of a shading painted into its picture, each pixel in the colour interpolated at its
 // centre.
 template <class Shading> class MeshPicture {
@@ -142,7 +138,8 @@ class GouraudPaint {
             for (const Vertex& vertex : v)
                 points.add(vertex.x, vertex.y);
         }
-        return pixelBox(points, clip, pageWidth, pageHeight);
+        return ShadingPixelBox(m_state, clip, pageWidth, pageHeight, points.xMin, points.yMin, points.xMax,
+                               points.yMax);
     }
 
     const GfxState& m_state;
@@ -215,7 +212,8 @@ class PatchPaint {
         DeviceBox points;
         for (int i = 0; i < m_shading.getNPatches(); ++i)
             addControlPoints(*m_shading.getPatch(i), points);
-        return pixelBox(points, clip, pageWidth, pageHeight);
+        return ShadingPixelBox(m_state, clip, pageWidth, pageHeight, points.xMin, points.yMin, points.xMax,
+                               points.yMax);
     }
 
     // Splits each row of control points in two halves (de Casteljau), then each column.

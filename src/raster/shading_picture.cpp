@@ -8,8 +8,12 @@
 
 namespace quillon {
 
-Rect ShadingPixelBox(double xMin, double yMin, double xMax, double yMax, const Region& clip, int pageWidth,
-                     int pageHeight) {
+Rect ShadingPixelBox(const GfxState& state, const Region& clip, int pageWidth, int pageHeight, double xMin,
+                     double yMin, double xMax, double yMax) {
+    double clipXMin, clipYMin, clipXMax, clipYMax;
+    state.getClipBBox(&clipXMin, &clipYMin, &clipXMax, &clipYMax);
+    xMin = std::max(xMin, clipXMin), yMin = std::max(yMin, clipYMin);
+    xMax = std::min(xMax, clipXMax), yMax = std::min(yMax, clipYMax);
     auto pixel = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
     const Rect clipBox = clip.box();
     Rect box;

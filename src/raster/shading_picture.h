@@ -8,14 +8,17 @@
 
 #include <GfxState.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace quillon {
 
-// The pixels of the box of device points (xMin, yMin)-(xMax, yMax) within the page and the clip's
-// box.
-Rect ShadingPixelBox(double xMin, double yMin, double xMax, double yMax, const Region& clip, int pageWidth,
-                     int pageHeight);
+// The pixels a shading can paint: those of the box of device points (xMin, yMin)-(xMax, yMax)
+// within the page, the clip region's box and the engine's box of its clip (only the engine knows
+// a clip to a stroked outline, which a pattern on a stroke sets).
+Rect ShadingPixelBox(const GfxState& state, const Region& clip, int pageWidth, int pageHeight,
+                     double xMin = -INFINITY, double yMin = -INFINITY, double xMax = INFINITY,
+                     double yMax = INFINITY);
 
 class ShadingPicture {
   public:

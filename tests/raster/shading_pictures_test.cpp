@@ -197,5 +197,32 @@ TEST_F(ShadingPictures, AxialAndRadialShadingsShowTheColourAtEachPixelsCentreWit
         expectPicture(test);
 }
 
+// A shading as the pattern of a stroke: the engine clips to the stroke's outline, which only its own
+// box of the clip follows; the picture keeps within that box, not the whole page.
+TEST_F(ShadingPictures, AShadedStrokePaintsWithinTheStrokesBox) {
+    test::PdfWriter pdf;
+    const int pattern =
+        pdf.add("<< /PatternType 2 /Shading << /ShadingType 2 /Coords [30 0 70 0] /ColorSpace "
+                "/DeviceRGB /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 1 0] /N 1 "
+                ">> >> >>");
+    RenderedDocument doc(
+        makePdf(pdf, {{"0 0 1 rg 0 0 200 200 re f /Pattern CS /P SCN 4 w 20 50 m 80 50 l S",
+                       "<< /Pattern << /P " + std::to_string(pattern) + " 0 R >> >>", "", 200, 200}}));
+    const auto images = elementsOf(doc.record(1), ELEMENT_IMAGE);
+    ASSERT_EQ(images.size(), 1u);
+    const ImageElement& image = *images[0]->image;
+    // The stroke covers x 20 to 80 and page rows 148 to 152, give or take a pixel.
+    EXPECT_GE(image.x, 17);
+    EXPECT_LE(image.x + image.width, 83);
+    EXPECT_GE(image.y, 145);
+    EXPECT_LE(image.y + image.height, 155);
+    doc.paint(1);
+    EXPECT_EQ(PageBitmap().GetPixel(50, 100), RGB(0, 0, 255));
+    // The pixel's centre is at x = 50.5 of the axis from 30 to 70.
+    const ColorRef middle = PageBitmap().GetPixel(50, 150);
+    EXPECT_NEAR(GetRValue(middle), 255 * (1 - 20.5 / 40), 1.5);
+    EXPECT_NEAR(GetGValue(middle), 255 * 20.5 / 40, 1.5);
+}
+
 } // namespace
 } // namespace quillon
