@@ -43,6 +43,53 @@ TEST_F(HostilePages, BrokenContentStillDrawsWhatItCan) {
     }
 }
 
+// Shadings whose geometry is huge, of no size or beyond numbers: painted or left to the engine, the
+// page displays, and the shading paints nowhere outside the page.
+TEST_F(HostilePages, ShadingsOfAbsurdGeometry) {
+    const std::string function = "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 1 0] /C1 [0 0 1] /N 1 >>";
+    const std::string triangle = std::string("\0\0\0\0\0\xFF\0\0\0\xFF\xFF\0\0\0\xFF\0\0\xFF\xFF", 18);
+    auto mesh = [&](const std::string& decode) {
+        return "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 "
+               "/BitsPerFlag 8 "
+               "/Decode [" +
+               decode + " 0 1 0 1 0 1] /Length " + std::to_string(triangle.size()) + " >>\nstream\n" +
+               triangle + "\nendstream";
+    };
+    const std::string shadings[] = {
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1e-30 0] /Extend [true true] " + function +
+            " >>",
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [-1e300 0 1e300 1e300] /Extend [true true] " +
+            function + " >>",
+        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [10 10 0 10 10 0] /Extend [true true] " + function +
+            " >>",
+        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [0 0 1e300 5 5 -1e300] /Extend [true true] " +
+            function + " >>",
+        "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [0 0 10 1e30 0 10] /Extend [true true] " +
+            function + " >>",
+        mesh("-1e300 1e300 -1e300 1e300"),
+        mesh("0 1e-30 0 1e-30"),
+        mesh("-1e30 1e30 0 1"),
+    };
+    for (const std::string& shading : shadings) {
+        for (const std::string matrix : {"", "1e-30 0 0 1e-30 0 0 cm ", "1e30 0 0 1e30 0 0 cm "}) {
+            PdfWriter pdf;
+            const int sh = pdf.add(shading);
+            RenderedDocument doc(
+                makePdf(pdf, {{"1 0 0 rg 0 0 612 792 re f q " + matrix + "/Sh sh Q 1 0 0 rg 0 0 9 9 re f",
+                               "<< /Shading << /Sh " + std::to_string(sh) + " 0 R >> >>"}}));
+            for (const PageElement* image : elementsOf(doc.record(1), ELEMENT_IMAGE)) {
+                EXPECT_GE(image->image->x, 0) << shading << matrix;
+                EXPECT_GE(image->image->y, 0) << shading << matrix;
+                EXPECT_LE(image->image->x + image->image->width, 612) << shading << matrix;
+                EXPECT_LE(image->image->y + image->image->height, 792) << shading << matrix;
+            }
+            doc.paint(1);
+            EXPECT_EQ(PageBitmap().GetPixel(3, 788), RGB(255, 0, 0))
+                << shading << matrix << ": the page went on";
+        }
+    }
+}
+
 TEST_F(HostilePages, DeepSavesAndUnbalancedMarkedContent) {
     RenderedDocument doc(makePdf({{repeated("q ", 20000) + "0 0 10 10 re W n" + repeated(" Q", 19999)},
                                   {repeated("/Span << /MCID 0 >> BDC ", 500) + "EMC EMC EMC EMC " +
