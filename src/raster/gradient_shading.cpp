@@ -22,7 +22,7 @@ class StepColors {
 
     // s from 0 (the start) to 1 (the end).
     std::uint32_t at(double s) {
-        const auto step = std::size_t(std::lround(s * kColorSteps));
+        const auto step = std::size_t(s * kColorSteps + 0.5);
         std::uint32_t& word = m_words[step];
         if (word == kUnset) {
             const double t0 = m_shading.getDomain0(), t1 = m_shading.getDomain1();
@@ -62,14 +62,18 @@ bool paintGradient(const GfxState& state, GfxUnivariateShading& shading, const R
     ShadingPicture picture(clip, ShadingPixelBox(state, clip, pageWidth, pageHeight));
     if (!picture.ready())
         return true;
+    // The shading's space from the device's: a step right on the device is (dxx, dxy) there, a step
+    // down (dyx, dyy).
+    const double dxx = m[3] / det, dxy = -m[1] / det, dyx = -m[2] / det, dyy = m[0] / det;
     StepColors colors(shading);
     const Rect& box = picture.box();
     for (int y = box.top; y < box.bottom && !stop(); ++y) {
         std::uint32_t* row = picture.row(y);
-        for (int x = box.left; x < box.right; ++x) {
-            // The pixel's centre in the shading's space.
-            const double dx = x + 0.5 - m[4], dy = y + 0.5 - m[5];
-            const double s = parameterAt((m[3] * dx - m[2] * dy) / det, (m[0] * dy - m[1] * dx) / det);
+        // The centre of the row's first pixel in the shading's space.
+        const double dx = box.left + 0.5 - m[4], dy = y + 0.5 - m[5];
+        double u = dxx * dx + dyx * dy, v = dxy * dx + dyy * dy;
+        for (int x = box.left; x < box.right; ++x, u += dxx, v += dxy) {
+            const double s = parameterAt(u, v);
             if (!std::isnan(s))
                 row[x - box.left] = colors.at(s);
         }
@@ -87,8 +91,9 @@ bool paintAxialShading(const GfxState& state, GfxAxialShading& shading, const Re
     const double dx = x1 - x0, dy = y1 - y0, length = dx * dx + dy * dy;
     if (!std::isfinite(length) || length < 1e-12)
         return false;
+    const double ax = dx / length, ay = dy / length;
     return paintGradient(state, shading, clip, pageWidth, pageHeight, stop, [&](double x, double y) {
-        return extended(((x - x0) * dx + (y - y0) * dy) / length, shading);
+        return extended((x - x0) * ax + (y - y0) * ay, shading);
     });
 }
 
