@@ -2,6 +2,7 @@
 
 #include "raster/shading_picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
