@@ -52,31 +52,49 @@ double extended(double s, const GfxUnivariateShading& shading) {
     return s;
 }
 
+// The shading's space from the device's: a step right on the device is (dxx, dxy) there, a step
+// down (dyx, dyy). Not valid for a matrix that flattens the page.
+struct DeviceSteps {
+    explicit DeviceSteps(const GfxState& state) : m(state.getCTM()), det(m[0] * m[3] - m[1] * m[2]) {}
+
+    bool valid() const { return std::isfinite(det) && std::fabs(det) >= 1e-9; }
+    // The centre of device pixel (x, y) in the shading's space.
+    void centre(int x, int y, double& u, double& v) const {
+        const double dx = x + 0.5 - m[4], dy = y + 0.5 - m[5];
+        u = dxx * dx + dyx * dy, v = dxy * dx + dyy * dy;
+    }
+
+    const double* m;
+    const double det;
+    const double dxx = m[3] / det, dxy = -m[1] / det, dyx = -m[2] / det, dyy = m[0] / det;
+};
+
+// Which way a picture may be the same all along.
+enum class Uniform { Nowhere, AlongRows, AlongColumns };
+
 // Paints every pixel of the clip's box whose centre, in the shading's space, has a parameter.
 template <class ParameterAt>
 bool paintGradient(const GfxState& state, GfxUnivariateShading& shading, const Region& clip, int pageWidth,
-                   int pageHeight, const std::function<bool()>& stop, ParameterAt parameterAt) {
-    const double* m = state.getCTM();
-    const double det = m[0] * m[3] - m[1] * m[2];
-    if (!std::isfinite(det) || std::fabs(det) < 1e-9)
+                   int pageHeight, const std::function<bool()>& stop, Uniform uniform,
+                   ParameterAt parameterAt) {
+    const DeviceSteps steps(state);
+    if (!steps.valid())
         return false;
-    ShadingPicture picture(clip, ShadingPixelBox(state, clip, pageWidth, pageHeight));
+    const Rect box = ShadingPixelBox(state, clip, pageWidth, pageHeight);
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    ShadingPicture picture(clip, box, uniform == Uniform::AlongRows ? 1 : width,
+                           uniform == Uniform::AlongColumns ? 1 : height);
     if (!picture.ready())
         return true;
-    // The shading's space from the device's: a step right on the device is (dxx, dxy) there, a step
-    // down (dyx, dyy).
-    const double dxx = m[3] / det, dxy = -m[1] / det, dyx = -m[2] / det, dyy = m[0] / det;
     StepColors colors(shading);
-    const Rect& box = picture.box();
-    for (int y = box.top; y < box.bottom && !stop(); ++y) {
-        std::uint32_t* row = picture.row(y);
-        // The centre of the row's first pixel in the shading's space.
-        const double dx = box.left + 0.5 - m[4], dy = y + 0.5 - m[5];
-        double u = dxx * dx + dyx * dy, v = dxy * dx + dyy * dy;
-        for (int x = box.left; x < box.right; ++x, u += dxx, v += dxy) {
+    for (int r = 0; r < picture.rows() && !stop(); ++r) {
+        std::uint32_t* row = picture.row(r);
+        double u, v;
+        steps.centre(box.left, box.top + r, u, v);
+        for (int c = 0; c < picture.columns(); ++c, u += steps.dxx, v += steps.dxy) {
             const double s = parameterAt(u, v);
             if (!std::isnan(s))
-                row[x - box.left] = colors.at(s);
+                row[c] = colors.at(s);
         }
     }
     return true;
@@ -93,7 +111,14 @@ bool paintAxialShading(const GfxState& state, GfxAxialShading& shading, const Re
     if (!std::isfinite(length) || length < 1e-12)
         return false;
     const double ax = dx / length, ay = dy / length;
-    return paintGradient(state, shading, clip, pageWidth, pageHeight, stop, [&](double x, double y) {
+    // An axis along the page's rows or columns (to a hundredth of the parameter over 100,000
+    // pixels) gives a picture of one column or one row.
+    const DeviceSteps steps(state);
+    const double alongRows = steps.dxx * ax + steps.dxy * ay, alongColumns = steps.dyx * ax + steps.dyy * ay;
+    const Uniform uniform = std::fabs(alongRows) < 1e-7      ? Uniform::AlongRows
+                            : std::fabs(alongColumns) < 1e-7 ? Uniform::AlongColumns
+                                                             : Uniform::Nowhere;
+    return paintGradient(state, shading, clip, pageWidth, pageHeight, stop, uniform, [&](double x, double y) {
         return extended((x - x0) * ax + (y - y0) * ay, shading);
     });
 }
@@ -111,26 +136,27 @@ bool paintRadialShading(const GfxState& state, GfxRadialShading& shading, const 
     if (!std::isfinite(a) || (r0 <= 0 && r1 <= 0))
         return false;
     auto valid = [&](double s) { return r0 + s * dr >= 0 && !std::isnan(extended(s, shading)); };
-    return paintGradient(state, shading, clip, pageWidth, pageHeight, stop, [&](double x, double y) {
-        const double px = x - x0, py = y - y0;
-        const double b = px * cx + py * cy + r0 * dr;
-        const double c = px * px + py * py - r0 * r0;
-        if (std::fabs(a) < 1e-9) {
-            if (b == 0)
-                return kNothing;
-            const double s = c / (2 * b);
-            return valid(s) ? extended(s, shading) : kNothing;
-        }
-        const double discriminant = b * b - a * c;
-        if (discriminant < 0)
-            return kNothing;
-        const double root = std::sqrt(discriminant);
-        const double high = std::max((b + root) / a, (b - root) / a),
-                     low = std::min((b + root) / a, (b - root) / a);
-        if (valid(high))
-            return extended(high, shading);
-        return valid(low) ? extended(low, shading) : kNothing;
-    });
+    return paintGradient(state, shading, clip, pageWidth, pageHeight, stop, Uniform::Nowhere,
+                         [&](double x, double y) {
+                             const double px = x - x0, py = y - y0;
+                             const double b = px * cx + py * cy + r0 * dr;
+                             const double c = px * px + py * py - r0 * r0;
+                             if (std::fabs(a) < 1e-9) {
+                                 if (b == 0)
+                                     return kNothing;
+                                 const double s = c / (2 * b);
+                                 return valid(s) ? extended(s, shading) : kNothing;
+                             }
+                             const double discriminant = b * b - a * c;
+                             if (discriminant < 0)
+                                 return kNothing;
+                             const double root = std::sqrt(discriminant);
+                             const double high = std::max((b + root) / a, (b - root) / a),
+                                          low = std::min((b + root) / a, (b - root) / a);
+                             if (valid(high))
+                                 return extended(high, shading);
+                             return valid(low) ? extended(low, shading) : kNothing;
+                         });
 }
 
 } // namespace quillon

@@ -69,7 +69,7 @@ template <class Shading> class MeshPicture {
             return ((p.x - x) * (q.y - y) - (q.x - x) * (p.y - y)) / area;
         };
         for (int y = top; y < bottom; ++y) {
-            std::uint32_t* row = m_picture.row(y);
+            std::uint32_t* row = m_picture.row(y - box.top);
             for (int x = left; x < right; ++x) {
                 const double px = x + 0.5, py = y + 0.5;
                 const double wa = weight(b, c, px, py), wb = weight(c, a, px, py), wc = 1 - wa - wb;

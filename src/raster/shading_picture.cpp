@@ -25,9 +25,12 @@ Rect ShadingPixelBox(const GfxState& state, const Region& clip, int pageWidth, i
 }
 
 ShadingPicture::ShadingPicture(const Region& clip, const Rect& box)
-    : m_clip(clip), m_box(box),
-      m_block(std::max(0, box.right - box.left), std::max(0, box.bottom - box.top)) {
-    if (m_block.width() > 0 && m_block.height() > 0 && m_block.allocate())
+    : ShadingPicture(clip, box, box.right - box.left, box.bottom - box.top) {}
+
+ShadingPicture::ShadingPicture(const Region& clip, const Rect& box, int columns, int rows)
+    : m_clip(clip), m_box(box), m_block(std::max(0, columns), std::max(0, rows)) {
+    if (box.right > box.left && box.bottom > box.top && m_block.width() > 0 && m_block.height() > 0 &&
+        m_block.allocate())
         m_block.whitenRowsOutside(0, 0);
 }
 
@@ -40,8 +43,9 @@ ShadingPicture::~ShadingPicture() {
     if (y == m_block.height())
         return;
     ClipScope scope(&m_clip);
-    const int width = m_block.width(), height = m_block.height();
-    DrawImage(32, 0, width, height, m_block.release(), m_box.left, m_box.top, width, height, nullptr);
+    const int columns = m_block.width(), rows = m_block.height();
+    DrawImage(32, 0, columns, rows, m_block.release(), m_box.left, m_box.top, m_box.right - m_box.left,
+              m_box.bottom - m_box.top, nullptr);
 }
 
 std::uint32_t ShadingPicture::word(GfxColorSpace& space, const GfxColor& color) {

@@ -1,5 +1,6 @@
-// What a shading paints, as one picture: the pixels of a box of the page, each set to a colour or
-// left transparent, recorded as one image element under the clip once the picture ends.
+// What a shading paints, as one picture over a box of the page, each pixel set to a colour or left
+// transparent, recorded as one image element under the clip once the picture ends. A picture that
+// is the same all along its rows (or columns) keeps one column (or row), stretched over the box.
 #pragma once
 
 #include "raster/pixel_block.h"
@@ -22,8 +23,10 @@ Rect ShadingPixelBox(const GfxState& state, const Region& clip, int pageWidth, i
 
 class ShadingPicture {
   public:
-    // box: within the page; its memory comes from the page's budget.
+    // box: within the page. The picture has columns x rows pixels (by default one for every pixel
+    // of the box), their memory from the page's budget.
     ShadingPicture(const Region& clip, const Rect& box);
+    ShadingPicture(const Region& clip, const Rect& box, int columns, int rows);
     // Records the picture, unless every pixel was left transparent.
     ~ShadingPicture();
     ShadingPicture(const ShadingPicture&) = delete;
@@ -33,9 +36,10 @@ class ShadingPicture {
     bool ready() const { return m_block.data() != nullptr; }
     const Rect& box() const { return m_box; }
 
-    // The pixels of page row y (within the box) from column box().left on. Only for a ready
-    // picture.
-    std::uint32_t* row(int y) { return m_block.row(m_box.bottom - 1 - y); }
+    int columns() const { return m_block.width(); }
+    int rows() const { return m_block.height(); }
+    // The columns() pixels of the picture's row r, 0 at the top. Only for a ready picture.
+    std::uint32_t* row(int r) { return m_block.row(m_block.height() - 1 - r); }
 
     // A colour of the shading's colour space as a pixel word.
     static std::uint32_t word(GfxColorSpace& space, const GfxColor& color);

@@ -48,6 +48,9 @@ struct ShadingCase {
     std::function<Rgb(double x, double y)> colorAt;
     std::function<double(double x, double y)> inside;
     std::string matrix = ""; // a cm operator's operands, for the shading's space
+    // The picture's own size where it is the same all along its rows or columns (one column or
+    // row, stretched over the box); otherwise the box's.
+    int columns = 80, rows = 80;
 };
 
 std::string meshObject(const std::string& entries, const std::string& data) {
@@ -126,13 +129,13 @@ std::vector<ShadingCase> gradientCases() {
     auto outward = [=](double x, double y) { return redToGreen(std::hypot(x - 50, y - 50) / 40); };
     return {
         {"axial, not extended", shading("/ShadingType 2 /Coords [30 0 70 0]"), alongTheAxis,
-         [](double x, double) { return std::min(x - 30, 70 - x); }},
+         [](double x, double) { return std::min(x - 30, 70 - x); }, "", 80, 1},
         {"axial, extended past both ends", shading("/ShadingType 2 /Coords [30 0 70 0] /Extend [true true]"),
-         alongTheAxis, everywhere},
+         alongTheAxis, everywhere, "", 80, 1},
         // Turned a quarter to the left and moved right by 100: the axis runs up the page.
         {"axial, turned", shading("/ShadingType 2 /Coords [30 0 70 0]"),
          [=](double, double y) { return redToGreen((y - 30) / 40); },
-         [](double, double y) { return std::min(y - 30, 70 - y); }, "0 1 -1 0 100 0"},
+         [](double, double y) { return std::min(y - 30, 70 - y); }, "0 1 -1 0 100 0", 1, 80},
         {"radial, not extended", shading("/ShadingType 3 /Coords [50 50 0 50 50 40]"), outward,
          [](double x, double y) { return 40 - std::hypot(x - 50, y - 50); }},
         {"radial, extended past its end",
@@ -162,6 +165,8 @@ void expectPicture(const ShadingCase& test) {
     EXPECT_EQ(image.y, 110) << test.name;
     EXPECT_EQ(image.width, 80) << test.name;
     EXPECT_EQ(image.height, 80) << test.name;
+    EXPECT_EQ(image.info.header.width, test.columns) << test.name;
+    EXPECT_EQ(image.info.header.height, test.rows) << test.name;
 
     doc.paint(1);
     const ColorRef blue = RGB(0, 0, 255);
