@@ -55,7 +55,10 @@ double extended(double s, const GfxUnivariateShading& shading) {
 // The shading's space from the device's: a step right on the device is (dxx, dxy) there, a step
 // down (dyx, dyy). Not valid for a matrix that flattens the page.
 struct DeviceSteps {
-    explicit DeviceSteps(const GfxState& state) : m(state.getCTM()), det(m[0] * m[3] - m[1] * m[2]) {}
+    explicit DeviceSteps(const GfxState& state) : m(state.getCTM()), det(m[0] * m[3] - m[1] * m[2]) {
+        if (valid())
+            dxx = m[3] / det, dxy = -m[1] / det, dyx = -m[2] / det, dyy = m[0] / det;
+    }
 
     bool valid() const { return std::isfinite(det) && std::fabs(det) >= 1e-9; }
     // The centre of device pixel (x, y) in the shading's space.
@@ -66,7 +69,7 @@ struct DeviceSteps {
 
     const double* m;
     const double det;
-    const double dxx = m[3] / det, dxy = -m[1] / det, dyx = -m[2] / det, dyy = m[0] / det;
+    double dxx = 0, dxy = 0, dyx = 0, dyy = 0;
 };
 
 // Which way a picture may be the same all along.
@@ -74,10 +77,9 @@ enum class Uniform { Nowhere, AlongRows, AlongColumns };
 
 // Paints every pixel of the clip's box whose centre, in the shading's space, has a parameter.
 template <class ParameterAt>
-bool paintGradient(const GfxState& state, GfxUnivariateShading& shading, const Region& clip, int pageWidth,
-                   int pageHeight, const std::function<bool()>& stop, Uniform uniform,
-                   ParameterAt parameterAt) {
-    const DeviceSteps steps(state);
+bool paintGradient(const GfxState& state, const DeviceSteps& steps, GfxUnivariateShading& shading,
+                   const Region& clip, int pageWidth, int pageHeight, const std::function<bool()>& stop,
+                   Uniform uniform, ParameterAt parameterAt) {
     if (!steps.valid())
         return false;
     const Rect box = ShadingPixelBox(state, clip, pageWidth, pageHeight);
@@ -118,9 +120,9 @@ bool paintAxialShading(const GfxState& state, GfxAxialShading& shading, const Re
     const Uniform uniform = std::fabs(alongRows) < 1e-7      ? Uniform::AlongRows
                             : std::fabs(alongColumns) < 1e-7 ? Uniform::AlongColumns
                                                              : Uniform::Nowhere;
-    return paintGradient(state, shading, clip, pageWidth, pageHeight, stop, uniform, [&](double x, double y) {
-        return extended((x - x0) * ax + (y - y0) * ay, shading);
-    });
+    return paintGradient(
+        state, steps, shading, clip, pageWidth, pageHeight, stop, uniform,
+        [&](double x, double y) { return extended((x - x0) * ax + (y - y0) * ay, shading); });
 }
 
 // The circles of centre (x0, y0) + s (x1 - x0, y1 - y0) and radius r0 + s (r1 - r0) are painted in
@@ -136,27 +138,28 @@ bool paintRadialShading(const GfxState& state, GfxRadialShading& shading, const 
     if (!std::isfinite(a) || (r0 <= 0 && r1 <= 0))
         return false;
     auto valid = [&](double s) { return r0 + s * dr >= 0 && !std::isnan(extended(s, shading)); };
-    return paintGradient(state, shading, clip, pageWidth, pageHeight, stop, Uniform::Nowhere,
-                         [&](double x, double y) {
-                             const double px = x - x0, py = y - y0;
-                             const double b = px * cx + py * cy + r0 * dr;
-                             const double c = px * px + py * py - r0 * r0;
-                             if (std::fabs(a) < 1e-9) {
-                                 if (b == 0)
-                                     return kNothing;
-                                 const double s = c / (2 * b);
-                                 return valid(s) ? extended(s, shading) : kNothing;
-                             }
-                             const double discriminant = b * b - a * c;
-                             if (discriminant < 0)
-                                 return kNothing;
-                             const double root = std::sqrt(discriminant);
-                             const double high = std::max((b + root) / a, (b - root) / a),
-                                          low = std::min((b + root) / a, (b - root) / a);
-                             if (valid(high))
-                                 return extended(high, shading);
-                             return valid(low) ? extended(low, shading) : kNothing;
-                         });
+    auto largestCircle = [&](double x, double y) {
+        const double px = x - x0, py = y - y0;
+        const double b = px * cx + py * cy + r0 * dr;
+        const double c = px * px + py * py - r0 * r0;
+        if (std::fabs(a) < 1e-9) {
+            if (b == 0)
+                return kNothing;
+            const double s = c / (2 * b);
+            return valid(s) ? extended(s, shading) : kNothing;
+        }
+        const double discriminant = b * b - a * c;
+        if (discriminant < 0)
+            return kNothing;
+        const double root = std::sqrt(discriminant);
+        const double high = std::max((b + root) / a, (b - root) / a),
+                     low = std::min((b + root) / a, (b - root) / a);
+        if (valid(high))
+            return extended(high, shading);
+        return valid(low) ? extended(low, shading) : kNothing;
+    };
+    return paintGradient(state, DeviceSteps(state), shading, clip, pageWidth, pageHeight, stop,
+                         Uniform::Nowhere, largestCircle);
 }
 
 } // namespace quillon
