@@ -4,6 +4,7 @@
 // the page's memory limit.
 #include "raster/mesh_shading.h"
 
+#include "raster/device_coords.h"
 #include "raster/shading_picture.h"
 
 #include <algorithm>
@@ -36,10 +37,6 @@ struct Vertex {
     double value[gfxColorMaxComps];
 };
 
-int pixelAt(double v) {
-    return int(std::clamp(v, -1e9, 1e9));
-}
-
 // Triangles of a shading painted into its picture, each pixel in the colour interpolated at its
 // centre.
 template <class Shading> class MeshPicture {
@@ -59,10 +56,10 @@ template <class Shading> class MeshPicture {
         const auto [yLow, yHigh] = std::minmax({a.y, b.y, c.y});
         // The pixels whose centres (x + 0.5, y + 0.5) lie within the triangle's box.
         const Rect& box = m_picture.box();
-        const int left = std::max(box.left, pixelAt(std::ceil(xLow - 0.5)));
-        const int right = std::min(box.right, pixelAt(std::floor(xHigh - 0.5)) + 1);
-        const int top = std::max(box.top, pixelAt(std::ceil(yLow - 0.5)));
-        const int bottom = std::min(box.bottom, pixelAt(std::floor(yHigh - 0.5)) + 1);
+        const int left = std::max(box.left, truncCoordinate(std::ceil(xLow - 0.5)));
+        const int right = std::min(box.right, truncCoordinate(std::floor(xHigh - 0.5)) + 1);
+        const int top = std::max(box.top, truncCoordinate(std::ceil(yLow - 0.5)));
+        const int bottom = std::min(box.bottom, truncCoordinate(std::floor(yHigh - 0.5)) + 1);
         // The weight of a corner at a point: the area the point makes with the other two corners,
         // over the whole area.
         auto weight = [area](const Vertex& p, const Vertex& q, double x, double y) {

@@ -153,32 +153,27 @@ void RasterOutputDev::clipToPath(GfxState* state, int fillRule) {
 
 // A shading cut short by a limit has drawn what it drew; the page ends at the engine's next check.
 bool RasterOutputDev::axialShadedFill(GfxState* state, GfxAxialShading* shading, double, double) {
-    return paintAxialShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight,
-                             [this] { return checkPageLimits() != PageLimit::None; });
+    return paintAxialShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight, m_pastPageLimits);
 }
 
 bool RasterOutputDev::radialShadedFill(GfxState* state, GfxRadialShading* shading, double, double) {
-    return paintRadialShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight,
-                              [this] { return checkPageLimits() != PageLimit::None; });
+    return paintRadialShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight, m_pastPageLimits);
 }
 
 bool RasterOutputDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading) {
-    paintGouraudShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight,
-                        [this] { return checkPageLimits() != PageLimit::None; });
+    paintGouraudShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight, m_pastPageLimits);
     return true;
 }
 
 bool RasterOutputDev::patchMeshShadedFill(GfxState* state, GfxPatchMeshShading* shading) {
-    paintPatchMeshShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight,
-                          [this] { return checkPageLimits() != PageLimit::None; });
+    paintPatchMeshShading(*state, *shading, *m_clip, m_pageWidth, m_pageHeight, m_pastPageLimits);
     return true;
 }
 
 bool RasterOutputDev::tilingPatternFill(GfxState*, Gfx* gfx, Catalog*, GfxTilingPattern* pattern,
                                         const double* matrix, int x0, int y0, int x1, int y1, double xStep,
                                         double yStep) {
-    return drawTiles(*gfx, *pattern, matrix, x0, y0, x1, y1, xStep, yStep,
-                     [this] { return checkPageLimits() != PageLimit::None; });
+    return drawTiles(*gfx, *pattern, matrix, x0, y0, x1, y1, xStep, yStep, m_pastPageLimits);
 }
 
 void RasterOutputDev::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,

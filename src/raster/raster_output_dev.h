@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,8 +54,8 @@ class RasterOutputDev : public OutputDev {
     // Type 3 glyphs come through drawChar like any other glyph; their procedures are never run.
     bool interpretType3Chars() override { return false; }
     bool needNonText() override { return true; }
-    // Shadings of triangles and patches are split here, with the page's limits asked before every
-    // piece; the engine's own splitting never asks.
+    // Smooth shadings are painted here into one picture each (gradient_shading.h, mesh_shading.h),
+    // with the page's limits asked as they go; the engine's own splitting never asks.
     bool useShadedFills(int type) override { return type >= 2 && type <= 7; }
     bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) override;
     bool radialShadedFill(GfxState* state, GfxRadialShading* shading, double sMin, double sMax) override;
@@ -119,6 +120,8 @@ class RasterOutputDev : public OutputDev {
     SharedRegion m_clip;
     std::vector<SharedRegion> m_saved; // the clip regions of the saved states, newest last
     PageBudget m_budget;
+    // For a shading or tiling pattern to ask as it goes whether the page has passed a limit.
+    const std::function<bool()> m_pastPageLimits = [this] { return checkPageLimits() != PageLimit::None; };
     std::atomic<bool> m_abandoned{false};
     PathConverter m_path;
     TextOutput m_text;

@@ -1,6 +1,7 @@
 #include "raster/shading_picture.h"
 
 #include "raster/clip_scope.h"
+#include "raster/device_coords.h"
 #include "raster/image_row_colors.h"
 
 #include <algorithm>
@@ -14,13 +15,12 @@ Rect ShadingPixelBox(const GfxState& state, const Region& clip, int pageWidth, i
     state.getClipBBox(&clipXMin, &clipYMin, &clipXMax, &clipYMax);
     xMin = std::max(xMin, clipXMin), yMin = std::max(yMin, clipYMin);
     xMax = std::min(xMax, clipXMax), yMax = std::min(yMax, clipYMax);
-    auto pixel = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
     const Rect clipBox = clip.box();
     Rect box;
-    box.left = std::max({pixel(std::floor(xMin)), 0, clipBox.left});
-    box.top = std::max({pixel(std::floor(yMin)), 0, clipBox.top});
-    box.right = std::min({pixel(std::ceil(xMax)), pageWidth, clipBox.right});
-    box.bottom = std::min({pixel(std::ceil(yMax)), pageHeight, clipBox.bottom});
+    box.left = std::max({truncCoordinate(std::floor(xMin)), 0, clipBox.left});
+    box.top = std::max({truncCoordinate(std::floor(yMin)), 0, clipBox.top});
+    box.right = std::min({truncCoordinate(std::ceil(xMax)), pageWidth, clipBox.right});
+    box.bottom = std::min({truncCoordinate(std::ceil(yMax)), pageHeight, clipBox.bottom});
     return box;
 }
 
