@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -233,8 +234,8 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
     const std::vector<WrittenLink> written = writtenLinks(links, htmlPath, writing.onePage);
     if (!writing.onePage || !settings::read(settings::RemovePics))
         html += pictureBlock(page, written, picturePath, writing);
-    html += TextBlocks(page, writing.fontClasses, writing.pageTop, settings::read(settings::CheckSpaces),
-                       settings::read(settings::CharSpaces), fitWidths);
+    AppendTextBlocks(html, page, writing.fontClasses, writing.pageTop, settings::read(settings::CheckSpaces),
+                     settings::read(settings::CharSpaces), fitWidths);
     html += linkAnchors(written, writing.pageTop);
     if (fitWidths)
         html += FitScript();
@@ -246,9 +247,9 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
 
     if (writing.onePage) {
         const PathParts parts = splitPath(htmlPath);
-        return writeTextFile(parts.drive + parts.dir + "index.htm", html, TextFileMode::Append);
+        return writeTextFile(parts.drive + parts.dir + "index.htm", std::move(html), TextFileMode::Append);
     }
-    return writeTextFile(htmlPath, html, TextFileMode::Replace);
+    return writeTextFile(htmlPath, std::move(html), TextFileMode::Replace);
 }
 
 } // namespace quillon

@@ -436,10 +436,9 @@ std::vector<PageRun> pageRuns(const PageObject& page, bool forReaders) {
 // width its runs cover in the PDF, from the first run's start to the last run's advance, and its
 // text is cut into parts placed where the PDF has them; the rounding of the advances is then not taken
 // for a word space, and accents join their letters.
-std::string TextBlocks(const PageObject& page, const FontClassTable& fontClasses, std::int64_t pageTop,
-                       bool checkSpaces, int charSpaces, bool fitWidths) {
+void AppendTextBlocks(std::string& out, const PageObject& page, const FontClassTable& fontClasses,
+                      std::int64_t pageTop, bool checkSpaces, int charSpaces, bool fitWidths) {
     const std::vector<PageRun> runs = pageRuns(page, fitWidths);
-    std::string out;
     std::string line;
     std::vector<TextPart> parts;
     std::vector<WrittenUnit> units;
@@ -513,7 +512,6 @@ std::string TextBlocks(const PageObject& page, const FontClassTable& fontClasses
             out += "</span></nobr></div>\n";
         }
     }
-    return out;
 }
 
 std::string_view FitScript() {

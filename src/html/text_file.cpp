@@ -3,23 +3,26 @@
 #include "platform/safe_files.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillon {
 
-bool writeTextFile(const std::string& path, std::string_view text, TextFileMode mode) {
-    std::string stored;
-    stored.reserve(text.size() + text.size() / 16);
-    // Line by line: a page's text is tens of kilobytes, and appending it a character at a time took
-    // as long as laying it out.
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        stored.append(text, start, end - start);
-        if (end == text.size())
-            break;
-        stored += "\r\n";
-        start = end + 1;
+bool writeTextFile(const std::string& path, std::string text, TextFileMode mode) {
+    const std::size_t lineFeeds = std::size_t(std::count(text.begin(), text.end(), '\n'));
+    if (lineFeeds > 0) {
+        // From the end backwards, each stretch moved once to where the carriage returns before it
+        // leave it: a page's text is tens of kilobytes, and inserting them one by one took as long
+        // as laying it out.
+        std::size_t end = text.size();
+        text.resize(end + lineFeeds);
+        for (std::size_t shift = lineFeeds; shift > 0; --shift) {
+            const std::size_t lineFeed = text.rfind('\n', end - 1);
+            std::memmove(&text[lineFeed + shift], &text[lineFeed], end - lineFeed);
+            text[lineFeed + shift - 1] = '\r';
+            end = lineFeed;
+        }
     }
-    return mode == TextFileMode::Append ? appendToFile(path, stored) : replaceFileWith(path, stored);
+    return mode == TextFileMode::Append ? appendToFile(path, text) : replaceFileWith(path, text);
 }
 
 std::string pathInFolder(const std::string& folder, std::string_view name) {

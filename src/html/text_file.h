@@ -16,8 +16,9 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 enum class TextFileMode { Replace, Append };
 
 // Writes text to path, each '\n' as "\r\n". A link planted at path is never written through (see
-// safe_files.h). False when the file cannot be opened or written.
-bool writeTextFile(const std::string& path, std::string_view text, TextFileMode mode);
+// safe_files.h). False when the file cannot be opened or written. The carriage returns go into text
+// itself: a page of tens of thousands of glyphs is megabytes that a copy would hold twice.
+bool writeTextFile(const std::string& path, std::string text, TextFileMode mode);
 
 // folder + "/" + name, with the separator only when folder does not already end in one.
 std::string pathInFolder(const std::string& folder, std::string_view name);

@@ -1,5 +1,6 @@
 #include "html/site_pages.h"
 
+#include "html/text_file.h"
 #include "settings/settings.h"
 #include "support/test_env.h"
 
@@ -156,6 +157,25 @@ TEST_F(SitePagesTest, HomeLinkMakesThePageIndexWhenItIsMissing) {
         test::readFile(m_site.file("pg_index.htm")),
         "<html><body><table><tr><td><img src=\"pg_page.gif\"><a href=\"https://example.org/\"target=\"_top\">"
         "Home</a></td></tr></table></body></html>");
+}
+
+TEST(TextFiles, EveryLineFeedIsStoredAfterACarriageReturn) {
+    const struct {
+        std::string text, stored;
+    } cases[] = {
+        {"", ""},
+        {"no line feed", "no line feed"},
+        {"\n", "\r\n"},
+        {"\n\nfirst\nsecond\n\n", "\r\n\r\nfirst\r\nsecond\r\n\r\n"},
+        {"a\rb\n", "a\rb\r\n"},
+    };
+    const test::TempDir folder;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeTextFile(folder.file("text.htm"), c.text, TextFileMode::Replace));
+        EXPECT_EQ(test::readFile(folder.file("text.htm")), c.stored) << c.text;
+    }
+    ASSERT_TRUE(writeTextFile(folder.file("text.htm"), "\nmore", TextFileMode::Append));
+    EXPECT_EQ(test::readFile(folder.file("text.htm")), "a\rb\r\n\r\nmore");
 }
 
 } // namespace
