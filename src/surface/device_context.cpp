@@ -1,15 +1,20 @@
 // The memory device context: Cairo draws lines, areas and glyphs without antialiasing; block
 // transfers and stretching work on the pixel words directly, so that raster operations are exact.
+// Solid areas, lines along rows and columns and short lines are set directly too, to the very words
+// cairo would paint.
 #include "surface/device_context.h"
 
 #include "platform/code_page.h"
 #include "surface/dib_bitmap.h"
 #include "surface/dib_format.h"
+#include "surface/line_stamps.h"
+#include "surface/pen_stroke.h"
 #include "surface/utf16.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,16 +106,12 @@ const Font* DeviceContext::SelectFont(const Font* font) {
 
 namespace {
 
-void setColor(cairo_t* cr, ColorRef c) {
-    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-}
-
 // An 8 × 8 tile with one line of the hatch colour; the rest stays transparent.
 cairo_pattern_t* hatchPattern(ColorRef color) {
     cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
     cairo_t* cr = cairo_create(tile);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    setColor(cr, color);
+    SetSourceColor(cr, color);
     cairo_rectangle(cr, 0, 7, 8, 1);
     cairo_fill(cr);
     cairo_destroy(cr);
@@ -119,6 +120,92 @@ cairo_pattern_t* hatchPattern(ColorRef color) {
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     return pattern;
+}
+
+// The rows of an image surface, read through one pointer and stride.
+class PixelRows {
+  public:
+    explicit PixelRows(cairo_surface_t* surface)
+        : m_data(cairo_image_surface_get_data(surface)), m_stride(cairo_image_surface_get_stride(surface)),
+          m_width(cairo_image_surface_get_width(surface)), m_height(cairo_image_surface_get_height(surface)) {
+    }
+    std::uint32_t* operator[](int y) const {
+        return reinterpret_cast<std::uint32_t*>(m_data + std::ptrdiff_t(y) * m_stride);
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+  private:
+    unsigned char* m_data;
+    int m_stride;
+    int m_width;
+    int m_height;
+};
+
+// The destination pixels of a transfer or a fill that the bitmap and the clip region let through.
+std::vector<Rect> targetRects(const Rect& bitmapRect, const Region* clip, const Rect& dest) {
+    Region area(bitmapRect);
+    const Region wanted(dest);
+    CombineRgn(area, area, &wanted, RGN_AND);
+    if (clip)
+        CombineRgn(area, area, clip, RGN_AND);
+    return area.rects();
+}
+
+// The pixels of a solid line with flat ends along a row or a column: the rows (or columns) of its
+// width around it, from its start up to but without its end, as the rasterizer covers them; none
+// when the line is a point or its pen is not of that kind.
+std::optional<Rect> straightLinePixels(Point from, Point to, const Pen& pen) {
+    if ((pen.style & PS_STYLE_MASK) != PS_SOLID || !(pen.style & PS_GEOMETRIC) ||
+        (pen.style & PS_ENDCAP_MASK) != PS_ENDCAP_FLAT || (from.x != to.x && from.y != to.y))
+        return std::nullopt;
+    const std::int64_t width = std::max(1, pen.width);
+    const auto side = [width](int centre) { return std::int64_t(centre) - width / 2; };
+    const auto clamped = [](std::int64_t value) {
+        return int(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    if (from.y == to.y)
+        return Rect{std::min(from.x, to.x), clamped(side(from.y)), std::max(from.x, to.x),
+                    clamped(side(from.y) + width)};
+    return Rect{clamped(side(from.x)), std::min(from.y, to.y), clamped(side(from.x) + width),
+                std::max(from.y, to.y)};
+}
+
+// What cairo keeps in the unused byte of a pixel it paints in an opaque colour.
+constexpr std::uint32_t kOpaque = 0xFF000000;
+
+// Sets the pixels of rects, as far as they lie on surface, to color as cairo fills them.
+void fillPixels(cairo_surface_t* surface, const std::vector<Rect>& rects, ColorRef color) {
+    if (rects.empty())
+        return;
+    const std::uint32_t pixel = kOpaque | PixelFromColor(color);
+    cairo_surface_flush(surface);
+    const PixelRows rows(surface);
+    for (const Rect& r : rects) {
+        const int left = std::max(r.left, 0), right = std::min(r.right, rows.width());
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, rows.height()) && left < right; ++y)
+            std::fill(rows[y] + left, rows[y] + right, pixel);
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+// Paints a line's stamp (line_stamps.h) with the line's start at origin, where the surface and the
+// clip, when there is one, let it.
+void stampPixels(cairo_surface_t* surface, const std::vector<StampSpan>& spans, Point origin,
+                 const Region* clip, ColorRef color) {
+    const std::uint32_t pixel = kOpaque | PixelFromColor(color);
+    cairo_surface_flush(surface);
+    const PixelRows rows(surface);
+    for (const StampSpan& span : spans) {
+        const int y = origin.y + span.dy;
+        if (y < 0 || y >= rows.height())
+            continue;
+        for (int x = std::max(origin.x + span.left, 0); x < std::min(origin.x + span.right, rows.width());
+             ++x)
+            if (!clip || clip->contains(x, y))
+                rows[y][x] = pixel;
+    }
+    cairo_surface_mark_dirty(surface);
 }
 
 // Characters that a vertical face draws upright: East Asian scripts, their punctuation and the
@@ -149,59 +236,12 @@ void DeviceContext::ApplyClip() {
 
 void DeviceContext::SetSource(cairo_t* cr, const Brush& brush) const {
     if (brush.style != BS_HATCHED) {
-        setColor(cr, brush.color);
+        SetSourceColor(cr, brush.color);
         return;
     }
     cairo_pattern_t* pattern = hatchPattern(brush.color);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
-}
-
-// Strokes the current path. Geometric pens keep their width, ends and joins; dash patterns are
-// measured in pen widths. Cosmetic pens are one pixel wide.
-void DeviceContext::Stroke(cairo_t* cr, const Pen& pen, double dashOffset) const {
-    const int dash = pen.style & PS_STYLE_MASK;
-    if (dash == PS_NULL) {
-        cairo_new_path(cr);
-        return;
-    }
-    const bool geometric = (pen.style & PS_GEOMETRIC) != 0;
-    const double width = std::max(1, pen.width);
-    cairo_set_line_width(cr, width);
-    if (geometric) {
-        const int end = pen.style & PS_ENDCAP_MASK;
-        cairo_set_line_cap(cr, end == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
-                               : end == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
-                                                         : CAIRO_LINE_CAP_ROUND);
-        const int join = pen.style & PS_JOIN_MASK;
-        cairo_set_line_join(cr, join == PS_JOIN_MITER   ? CAIRO_LINE_JOIN_MITER
-                                : join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
-                                                        : CAIRO_LINE_JOIN_ROUND);
-    } else {
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    }
-    const double w = width;
-    std::vector<double> pattern;
-    switch (dash) {
-    case PS_DASH:
-        pattern = {3 * w, w};
-        break;
-    case PS_DOT:
-        pattern = {w, w};
-        break;
-    case PS_DASHDOT:
-        pattern = {3 * w, w, w, w};
-        break;
-    case PS_DASHDOTDOT:
-        pattern = {3 * w, w, w, w, w, w};
-        break;
-    default:
-        break;
-    }
-    cairo_set_dash(cr, pattern.data(), int(pattern.size()), dashOffset);
-    setColor(cr, pen.color);
-    cairo_stroke(cr);
 }
 
 void DeviceContext::MoveToEx(int x, int y) {
@@ -217,6 +257,13 @@ void DeviceContext::LineTo(int x, int y) {
     m_position = {x, y};
     if (!m_cairo)
         return;
+    // A page of plots has hundreds of thousands of outline lines along rows and columns: filled
+    // directly, each costs a fraction of a stroke.
+    if (const std::optional<Rect> pixels = straightLinePixels(from, m_position, m_pen)) {
+        fillPixels(m_bitmap.GetSurface(), targetRects(m_bitmap.GetRect(), m_clip.get(), *pixels),
+                   m_pen.color);
+        return;
+    }
     const double margin = PenReach();
     const double x0 = from.x + 0.5, y0 = from.y + 0.5, dx = double(x) - from.x, dy = double(y) - from.y;
     double t0 = 0, t1 = 1;
@@ -237,6 +284,12 @@ void DeviceContext::LineTo(int x, int y) {
     const ClipOfLine clip = ClipOf(xa, ya, xb, yb);
     if (clip == ClipOfLine::HidesIt)
         return;
+    if (t0 == 0 && t1 == 1) // the line runs from pixel centre to pixel centre
+        if (const std::vector<StampSpan>* stamp = LineStamp(int(dx), int(dy), m_pen)) {
+            stampPixels(m_bitmap.GetSurface(), *stamp, from,
+                        clip == ClipOfLine::Needed ? m_clip.get() : nullptr, m_pen.color);
+            return;
+        }
     if (clip == ClipOfLine::Needed)
         ApplyClip();
     cairo_save(m_cairo);
@@ -245,7 +298,7 @@ void DeviceContext::LineTo(int x, int y) {
     cairo_new_path(m_cairo);
     cairo_move_to(m_cairo, xa, ya);
     cairo_line_to(m_cairo, xb, yb);
-    Stroke(m_cairo, m_pen, t0 * std::hypot(dx, dy));
+    StrokePath(m_cairo, m_pen, t0 * std::hypot(dx, dy));
     cairo_restore(m_cairo);
 }
 
@@ -286,6 +339,10 @@ void DeviceContext::FillRgn(const Region& region, const Brush& brush) {
     if (m_clip && !CombineRgn(clipped, region, m_clip.get(), RGN_AND))
         return; // out of memory
     const Region& filled = m_clip ? clipped : region;
+    if (brush.style == BS_SOLID) {
+        fillPixels(m_bitmap.GetSurface(), filled.rects(), brush.color);
+        return;
+    }
     cairo_save(m_cairo);
     cairo_reset_clip(m_cairo); // the clip in force comes back with the saved state
     cairo_new_path(m_cairo);
@@ -372,7 +429,7 @@ void DeviceContext::TextOutW(int x, int y, const std::uint16_t* text, int length
     ApplyClip();
     cairo_save(m_cairo);
     cairo_new_path(m_cairo);
-    setColor(m_cairo, m_textColor);
+    SetSourceColor(m_cairo, m_textColor);
     AddGlyphs(m_cairo, x, y, text, length, false);
     cairo_restore(m_cairo);
 }
@@ -399,12 +456,12 @@ void DeviceContext::StrokeAndFillPath() {
     cairo_path_destroy(path);
     cairo_set_fill_rule(m_cairo, CAIRO_FILL_RULE_EVEN_ODD);
     if (m_brush.style == BS_HATCHED && m_bkMode == OPAQUE) {
-        setColor(m_cairo, m_bkColor);
+        SetSourceColor(m_cairo, m_bkColor);
         cairo_fill_preserve(m_cairo);
     }
     SetSource(m_cairo, m_brush);
     cairo_fill_preserve(m_cairo);
-    Stroke(m_cairo, m_pen);
+    StrokePath(m_cairo, m_pen);
     cairo_restore(m_cairo);
 }
 
@@ -414,16 +471,6 @@ int NearestSample(int d, int destSize, int srcSize) {
 
 namespace {
 
-// The destination pixels of a transfer that the bitmap and the clip region let through.
-std::vector<Rect> targetRects(const Rect& bitmapRect, const Region* clip, const Rect& dest) {
-    Region area(bitmapRect);
-    const Region wanted(dest);
-    CombineRgn(area, area, &wanted, RGN_AND);
-    if (clip)
-        CombineRgn(area, area, clip, RGN_AND);
-    return area.rects();
-}
-
 // The source pixel of every destination pixel from first to end - 1, counted from the start of
 // the destination, computed once for all rows.
 std::vector<int> sampleTable(int first, int end, int destSize, int srcSize, int srcOffset) {
@@ -432,20 +479,6 @@ std::vector<int> sampleTable(int first, int end, int destSize, int srcSize, int 
         table[std::size_t(d - first)] = srcOffset + NearestSample(d, destSize, srcSize);
     return table;
 }
-
-// The rows of an image surface, read through one pointer and stride.
-class PixelRows {
-  public:
-    explicit PixelRows(cairo_surface_t* surface)
-        : m_data(cairo_image_surface_get_data(surface)), m_stride(cairo_image_surface_get_stride(surface)) {}
-    std::uint32_t* operator[](int y) const {
-        return reinterpret_cast<std::uint32_t*>(m_data + std::ptrdiff_t(y) * m_stride);
-    }
-
-  private:
-    unsigned char* m_data;
-    int m_stride;
-};
 
 } // namespace
 

@@ -105,7 +105,6 @@ class DeviceContext {
     ClipOfLine ClipOf(double xa, double ya, double xb, double yb) const;
     void ApplyClip();
     void SetSource(cairo_t* cr, const Brush& brush) const;
-    void Stroke(cairo_t* cr, const Pen& pen, double dashOffset = 0) const;
     void AddGlyphs(cairo_t* cr, int x, int y, const std::uint16_t* text, int length, bool asPath);
 
     DibBitmap& m_bitmap;
