@@ -2,15 +2,18 @@
 // own document and leaves it in the slot of its page; the converting thread takes the slots in page
 // order. A page is taken up only while it lies within one page per thread of the page taken last,
 // so the slots never run over and the pages in memory stay as many as the threads, plus the one
-// being written. The first drawing thread draws through the caller's document.
+// being written; and a page drawn ahead waits while the pages held take more than an allowance
+// (pages_in_memory.h). The first drawing thread draws through the caller's document.
 #include "html/page_drawing.h"
 
 #include "export/drawing_copy.h"
 #include "export/page_limit.h"
 #include "platform/heap_memory.h"
 #include "platform/usable_cores.h"
+#include "surface/pages_in_memory.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -21,6 +24,10 @@
 namespace quillon {
 
 namespace {
+
+// What the pages drawn ahead may hold beside the first page held: a page of text records well under
+// a megabyte, a plot of tens of thousands of elements tens of megabytes.
+constexpr std::uint64_t kPagesAheadBytes = std::uint64_t(16) << 20;
 
 DrawnPage drawPage(DocumentHandle* handle, DrawnForm form, int page) {
     DrawnPage drawn;
@@ -52,7 +59,8 @@ struct Slot {
 
 struct PageDrawing::Ahead {
     Ahead(DrawnForm form, int first, int last, std::size_t threads)
-        : form(form), last(last), nextToDraw(first), nextToTake(first), slots(threads) {}
+        : form(form), last(last), nextToDraw(first), nextToTake(first), slots(threads),
+          held(first, kPagesAheadBytes) {}
 
     // The loop of one drawing thread.
     void draw(DocumentHandle* handle) {
@@ -67,6 +75,7 @@ struct PageDrawing::Ahead {
             }
             Slot drawn;
             try {
+                const PageHeldIn heldPage(held, page);
                 drawn.page = drawPage(handle, form, page);
             } catch (...) {
                 drawn.failure = std::current_exception();
@@ -90,6 +99,7 @@ struct PageDrawing::Ahead {
     int nextToTake;
     bool stopping = false;
     std::vector<Slot> slots;                // one per drawing thread, by page number
+    PagesInMemory held;                     // from each page's drawing to the taking of the next
     std::vector<DocumentHandle*> documents; // the caller's handle, then the further openings
     std::vector<OwnedHandle> openings;
     std::vector<std::thread> threads;
@@ -129,6 +139,7 @@ PageDrawing::~PageDrawing() {
         const std::lock_guard lock(m_ahead->guard);
         m_ahead->stopping = true;
     }
+    m_ahead->held.stop();
     for (DocumentHandle* document : m_ahead->documents)
         AbandonPages(document, true);
     m_ahead->changed.notify_all();
@@ -141,6 +152,7 @@ DrawnPage PageDrawing::Take(int page) {
     if (!m_ahead)
         return drawPage(m_handle, m_form, page);
     Ahead& ahead = *m_ahead;
+    ahead.held.letGoBefore(page); // the caller is done with the page before
     Slot taken;
     {
         std::unique_lock lock(ahead.guard);

@@ -43,7 +43,8 @@ class PageDrawing {
     // threads 0 every page is drawn when it is taken, on the taking thread through handle. With
     // more, that many drawing threads (fewer when further openings of the document fail) draw the
     // pages ahead while the taking thread writes them, at most one page each beyond the one taken
-    // last, so that memory holds a page per thread.
+    // last, so that memory holds a page per thread; and a page drawn ahead waits while the pages
+    // held take more than an allowance, so that heavy pages are not held at once.
     PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads);
     // Pages drawn ahead and not taken are dropped; their drawing is cut short.
     ~PageDrawing();

@@ -1,5 +1,7 @@
 #include "surface/page_budget.h"
 
+#include "surface/pages_in_memory.h"
+
 #include <algorithm>
 
 namespace quillon {
@@ -37,6 +39,10 @@ void PageBudget::give(std::uint64_t bytes) {
     m_taken -= std::min(bytes, m_taken);
 }
 
+void PageBudget::pause(std::chrono::steady_clock::duration stood) {
+    m_deadline += stood;
+}
+
 PageLimit PageBudget::check() {
     if (m_passed == PageLimit::None && std::chrono::steady_clock::now() >= m_deadline)
         m_passed = PageLimit::Time;
@@ -52,12 +58,19 @@ void SetCurrentPageBudget(PageBudget* budget) {
 }
 
 bool TakeFromPageBudget(std::uint64_t bytes) {
-    return !t_currentBudget || t_currentBudget->take(bytes);
+    if (!t_currentBudget)
+        return true;
+    if (!t_currentBudget->take(bytes))
+        return false;
+    t_currentBudget->pause(HoldPageBytes(bytes));
+    return true;
 }
 
 void GiveToPageBudget(std::uint64_t bytes) {
-    if (t_currentBudget)
-        t_currentBudget->give(bytes);
+    if (!t_currentBudget)
+        return;
+    t_currentBudget->give(bytes);
+    ReleasePageBytes(bytes);
 }
 
 } // namespace quillon

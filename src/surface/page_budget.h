@@ -25,6 +25,9 @@ class PageBudget {
     // Gives back bytes taken for something that is gone again.
     void give(std::uint64_t bytes);
 
+    // The page's clock stands for a while: it waited that long for other pages (pages_in_memory.h).
+    void pause(std::chrono::steady_clock::duration stood);
+
     // The limit the page has passed, if any; reads the clock.
     PageLimit check();
     PageLimit passed() const { return m_passed; }
@@ -42,7 +45,8 @@ class PageBudget {
 PageBudget* CurrentPageBudget();
 void SetCurrentPageBudget(PageBudget* budget);
 
-// Takes bytes from the current page's budget; true when there is none.
+// Takes bytes from the current page's budget; true when there is none. Waits while the pages drawn
+// ahead hold too much (pages_in_memory.h).
 bool TakeFromPageBudget(std::uint64_t bytes);
 void GiveToPageBudget(std::uint64_t bytes);
 
