@@ -144,9 +144,12 @@ class PixelRows {
 
 // The destination pixels of a transfer or a fill that the bitmap and the clip region let through.
 std::vector<Rect> targetRects(const Rect& bitmapRect, const Region* clip, const Rect& dest) {
-    Region area(bitmapRect);
-    const Region wanted(dest);
-    CombineRgn(area, area, &wanted, RGN_AND);
+    // Cut first: dest may reach across more than int can measure.
+    const Rect onBitmap{std::max(dest.left, bitmapRect.left), std::max(dest.top, bitmapRect.top),
+                        std::min(dest.right, bitmapRect.right), std::min(dest.bottom, bitmapRect.bottom)};
+    if (onBitmap.empty())
+        return {};
+    Region area(onBitmap);
     if (clip)
         CombineRgn(area, area, clip, RGN_AND);
     return area.rects();
