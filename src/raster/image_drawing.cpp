@@ -241,7 +241,6 @@ void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits,
                         bool mirrored) {
     KeptSamples kept(width, height, place, mirrored);
     PixelBlock block(kept.width, kept.height);
-    std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
     {
         ImageLines lines(str, width, comps, bits);
         for (int i = 0; i < height; ++i) {
@@ -253,10 +252,7 @@ void drawSampledAsDrawn(Stream* str, int width, int height, int comps, int bits,
             const int t = kept.keptRowOf[std::size_t(rowsInOrder ? height - 1 - i : i)];
             if (t < 0 || !block.allocate())
                 continue;
-            colors.convert(samples, width, line.data());
-            std::uint32_t* out = block.row(kept.blockRow(t));
-            for (int x = 0; x < kept.width; ++x)
-                out[x] = line[std::size_t(kept.columns[std::size_t(x)])];
+            colors.convertColumns(samples, width, kept.columns, block.row(kept.blockRow(t)));
             kept.written[std::size_t(t)] = true;
         }
     }

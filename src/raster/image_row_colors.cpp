@@ -211,6 +211,28 @@ void ImageRowColors::convert(const unsigned char* line, int width, std::uint32_t
     }
 }
 
+void ImageRowColors::convertColumns(const unsigned char* line, int width, const std::vector<int>& columns,
+                                    std::uint32_t* out) {
+    if (m_way != Way::EachPixel) {
+        m_row.resize(std::size_t(width));
+        convert(line, width, m_row.data());
+        for (std::size_t x = 0; x < columns.size(); ++x)
+            out[x] = m_row[std::size_t(columns[x])];
+        return;
+    }
+    const std::size_t comps = std::size_t(m_comps);
+    const unsigned char* previous = nullptr;
+    std::uint32_t previousWord = 0;
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+        const unsigned char* pixel = line + std::size_t(columns[x]) * comps;
+        if (!previous || std::memcmp(pixel, previous, comps) != 0) {
+            previousWord = masked(pixel) ? kMaskedImageWord : keptWord(pixel);
+            previous = pixel;
+        }
+        out[x] = previousWord;
+    }
+}
+
 // A photo in an ICC colour space asks the colour map, which runs the profile's curves in floating
 // point, for every pixel: most of such a document's time. Its colours repeat, though: the words of
 // the latest samples are kept, by their bytes (up to four components), in a table indexed by a hash

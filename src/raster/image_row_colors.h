@@ -21,6 +21,11 @@ class ImageRowColors {
 
     // width pixels of line into out (width words 0x00RRGGBB).
     void convert(const unsigned char* line, int width, std::uint32_t* out);
+    // The pixels of line (width pixels) at columns, in their order, into out (a word each): an image
+    // drawn at half its size shows every other column, and each colour the map works out pixel by
+    // pixel costs more than the rest of the image's drawing.
+    void convertColumns(const unsigned char* line, int width, const std::vector<int>& columns,
+                        std::uint32_t* out);
 
   private:
     // GreyAsStored, RgbAsStored: samples that are the colour's bytes themselves (8-bit DeviceGray or
@@ -44,6 +49,7 @@ class ImageRowColors {
     // 2^m_keptBits entries, made at the first pixel.
     int m_keptBits;
     std::vector<std::uint64_t> m_kept;
+    std::vector<std::uint32_t> m_row; // a whole row, for the ways that convert rows at once
 };
 
 } // namespace quillon

@@ -78,5 +78,43 @@ TEST(ImageRowColors, KeptColoursAreTheMapsOwn) {
     }
 }
 
+// Converting chosen columns (as an image drawn smaller than itself keeps them, mirrored or not)
+// gives each the word its pixel gets in the whole row, whichever way the map's colours are worked
+// out.
+TEST(ImageRowColors, ChosenColumnsGetTheWordsOfTheirPixels) {
+    const struct {
+        const char* name;
+        std::function<GfxColorSpace*()> space;
+        int comps;
+    } cases[] = {{"grey", [] { return new GfxDeviceGrayColorSpace(); }, 1},
+                 {"RGB", [] { return new GfxDeviceRGBColorSpace(); }, 3},
+                 {"CMYK", [] { return new GfxDeviceCMYKColorSpace(); }, 4}};
+    const int width = 40;
+    const std::vector<int> columnSets[] = {
+        {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38},
+        {39, 36, 33, 30, 27, 24, 21, 18, 15, 12, 9, 6, 3, 0},
+        {5, 5, 6, 7, 7, 7, 39}};
+    for (const auto& c : cases) {
+        Object noDecode(objNull);
+        GfxImageColorMap map(8, &noDecode, c.space());
+        ASSERT_TRUE(map.isOk());
+        ImageRowColors colors(map, nullptr, 64);
+        std::vector<unsigned char> line;
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < c.comps; ++k) // runs of two equal pixels, then a new colour
+                line.push_back(static_cast<unsigned char>((x / 2) * 37 + k * 91));
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(width));
+        colors.convert(line.data(), width, whole.data());
+        for (const std::vector<int>& columns : columnSets) {
+            std::vector<std::uint32_t> expected;
+            for (const int column : columns)
+                expected.push_back(whole[std::size_t(column)]);
+            std::vector<std::uint32_t> words(columns.size(), 0xDEADBEEF);
+            colors.convertColumns(line.data(), width, columns, words.data());
+            EXPECT_EQ(words, expected) << c.name << ", from column " << columns.front();
+        }
+    }
+}
+
 } // namespace
 } // namespace quillon
