@@ -10,17 +10,21 @@
 namespace quillon {
 namespace {
 
+// A colour space for a colour map of 8-bit samples, made anew for each map that takes it over.
+struct SpaceCase {
+    const char* name;
+    std::function<GfxColorSpace*()> space;
+    int comps;
+};
+const SpaceCase kGrey{"grey", [] { return new GfxDeviceGrayColorSpace(); }, 1};
+const SpaceCase kRgb{"RGB", [] { return new GfxDeviceRGBColorSpace(); }, 3};
+const SpaceCase kCmyk{"CMYK", [] { return new GfxDeviceCMYKColorSpace(); }, 4};
+
 // 8-bit DeviceGray and DeviceRGB without a decode array: each sample is its colour's byte, and pure
 // white is kept just off it. The rows are long enough for pixels taken several at a time and those
 // left over.
 TEST(ImageRowColors, BytesAsStoredBecomeTheirWordsWithWhiteKeptOff) {
-    const struct {
-        const char* name;
-        std::function<GfxColorSpace*()> space;
-        int comps;
-    } cases[] = {{"grey", [] { return new GfxDeviceGrayColorSpace(); }, 1},
-                 {"RGB", [] { return new GfxDeviceRGBColorSpace(); }, 3}};
-    for (const auto& c : cases) {
+    for (const SpaceCase& c : {kGrey, kRgb}) {
         Object noDecode(objNull);
         GfxImageColorMap map(8, &noDecode, c.space());
         ASSERT_TRUE(map.isOk());
@@ -82,19 +86,12 @@ TEST(ImageRowColors, KeptColoursAreTheMapsOwn) {
 // gives each the word its pixel gets in the whole row, whichever way the map's colours are worked
 // out.
 TEST(ImageRowColors, ChosenColumnsGetTheWordsOfTheirPixels) {
-    const struct {
-        const char* name;
-        std::function<GfxColorSpace*()> space;
-        int comps;
-    } cases[] = {{"grey", [] { return new GfxDeviceGrayColorSpace(); }, 1},
-                 {"RGB", [] { return new GfxDeviceRGBColorSpace(); }, 3},
-                 {"CMYK", [] { return new GfxDeviceCMYKColorSpace(); }, 4}};
     const int width = 40;
     const std::vector<int> columnSets[] = {
         {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38},
         {39, 36, 33, 30, 27, 24, 21, 18, 15, 12, 9, 6, 3, 0},
         {5, 5, 6, 7, 7, 7, 39}};
-    for (const auto& c : cases) {
+    for (const SpaceCase& c : {kGrey, kRgb, kCmyk}) {
         Object noDecode(objNull);
         GfxImageColorMap map(8, &noDecode, c.space());
         ASSERT_TRUE(map.isOk());
