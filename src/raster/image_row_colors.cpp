@@ -166,6 +166,22 @@ std::uint32_t ImageRowColors::pixelWord(const unsigned char* pixel) {
     return imageWordOf(rgb);
 }
 
+// Neighbouring pixels are often the same: the colour of the one before is asked only once.
+template <class PixelAt>
+void ImageRowColors::eachPixelWords(std::size_t n, PixelAt pixelAt, std::uint32_t* out) {
+    const std::size_t comps = std::size_t(m_comps);
+    const unsigned char* previous = nullptr;
+    std::uint32_t previousWord = 0;
+    for (std::size_t x = 0; x < n; ++x) {
+        const unsigned char* pixel = pixelAt(x);
+        if (!previous || std::memcmp(pixel, previous, comps) != 0) {
+            previousWord = masked(pixel) ? kMaskedImageWord : keptWord(pixel);
+            previous = pixel;
+        }
+        out[x] = previousWord;
+    }
+}
+
 void ImageRowColors::convert(const unsigned char* line, int width, std::uint32_t* out) {
     const std::size_t n = std::size_t(width);
     switch (m_way) {
@@ -192,22 +208,10 @@ void ImageRowColors::convert(const unsigned char* line, int width, std::uint32_t
     case Way::RgbAsStored:
         rgbWords(line, n, out);
         break;
-    case Way::EachPixel: {
-        // Neighbouring pixels are often the same: the colour of the one before is asked only once.
-        const std::size_t comps = std::size_t(m_comps);
-        const unsigned char* previous = nullptr;
-        std::uint32_t previousWord = 0;
-        for (std::size_t x = 0; x < n; ++x, line += comps) {
-            if (previous && std::memcmp(line, previous, comps) == 0) {
-                out[x] = previousWord;
-                continue;
-            }
-            previousWord = masked(line) ? kMaskedImageWord : keptWord(line);
-            previous = line;
-            out[x] = previousWord;
-        }
+    case Way::EachPixel:
+        eachPixelWords(
+            n, [line, comps = std::size_t(m_comps)](std::size_t x) { return line + x * comps; }, out);
         break;
-    }
     }
 }
 
@@ -220,17 +224,12 @@ void ImageRowColors::convertColumns(const unsigned char* line, int width, const 
             out[x] = m_row[std::size_t(columns[x])];
         return;
     }
-    const std::size_t comps = std::size_t(m_comps);
-    const unsigned char* previous = nullptr;
-    std::uint32_t previousWord = 0;
-    for (std::size_t x = 0; x < columns.size(); ++x) {
-        const unsigned char* pixel = line + std::size_t(columns[x]) * comps;
-        if (!previous || std::memcmp(pixel, previous, comps) != 0) {
-            previousWord = masked(pixel) ? kMaskedImageWord : keptWord(pixel);
-            previous = pixel;
-        }
-        out[x] = previousWord;
-    }
+    eachPixelWords(
+        columns.size(),
+        [line, &columns, comps = std::size_t(m_comps)](std::size_t x) {
+            return line + std::size_t(columns[x]) * comps;
+        },
+        out);
 }
 
 // A photo in an ICC colour space asks the colour map, which runs the profile's curves in floating

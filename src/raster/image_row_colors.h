@@ -35,6 +35,8 @@ class ImageRowColors {
     bool masked(const unsigned char* pixel) const;
     std::uint32_t pixelWord(const unsigned char* pixel);
     std::uint32_t keptWord(const unsigned char* pixel);
+    // EachPixel: the words of n pixels, pixel x of them at pixelAt(x).
+    template <class PixelAt> void eachPixelWords(std::size_t n, PixelAt pixelAt, std::uint32_t* out);
 
     GfxImageColorMap& m_colorMap;
     int m_comps;

@@ -37,13 +37,17 @@ struct Vertex {
     double value[gfxColorMaxComps];
 };
 
+// What a corner carries: the shading's parameter, or each component of its colour.
+template <class Shading> int cornerValues(Shading& shading) {
+    return shading.isParameterized() ? 1 : shading.getColorSpace()->getNComps();
+}
+
 // Triangles of a shading painted into its picture, each pixel in the colour interpolated at its
 // centre.
 template <class Shading> class MeshPicture {
   public:
     MeshPicture(Shading& shading, const Region& clip, const Rect& box)
-        : m_shading(shading), m_values(shading.isParameterized() ? 1 : shading.getColorSpace()->getNComps()),
-          m_picture(clip, box) {}
+        : m_shading(shading), m_values(cornerValues(shading)), m_picture(clip, box) {}
 
     bool ready() const { return m_picture.ready(); }
 
@@ -149,8 +153,7 @@ class PatchPaint {
   public:
     PatchPaint(const GfxState& state, GfxPatchMeshShading& shading, const Region& clip, int pageWidth,
                int pageHeight, const std::function<bool()>& stop)
-        : m_state(state), m_shading(shading), m_stop(stop),
-          m_values(shading.isParameterized() ? 1 : shading.getColorSpace()->getNComps()),
+        : m_state(state), m_shading(shading), m_stop(stop), m_values(cornerValues(shading)),
           m_picture(shading, clip, box(clip, pageWidth, pageHeight)) {}
 
     bool run() {
@@ -213,17 +216,10 @@ class PatchPaint {
                                points.yMax);
     }
 
-    // Splits each row of control points in two halves (de Casteljau), then each column.
+    // Splits each row of control points in two halves, then each column of the halves.
     void split(const GfxPatch& patch, GfxPatch& p00, GfxPatch& p01, GfxPatch& p10, GfxPatch& p11) const {
-        double xx[4][8], yy[4][8];
-        for (int i = 0; i < 4; ++i)
-            halves(patch.x[i], xx[i]), halves(patch.y[i], yy[i]);
-        for (int i = 0; i < 4; ++i) {
-            columnHalves(xx, i, p00.x, p10.x, i);
-            columnHalves(yy, i, p00.y, p10.y, i);
-            columnHalves(xx, i + 4, p01.x, p11.x, i);
-            columnHalves(yy, i + 4, p01.y, p11.y, i);
-        }
+        splitPoints(patch.x, p00.x, p01.x, p10.x, p11.x);
+        splitPoints(patch.y, p00.y, p01.y, p10.y, p11.y);
         for (int i = 0; i < m_values; ++i) {
             const auto& c = patch.color;
             p00.color[0][0].c[i] = c[0][0].c[i];
@@ -245,32 +241,38 @@ class PatchPaint {
         }
     }
 
-    // The four control points of a cubic in, as the seven of its two halves in out[0..7] (the
-    // middle one twice, at 3 and 4).
-    static void halves(const double (&in)[4], double (&out)[8]) {
-        out[0] = in[0];
-        out[1] = 0.5 * (in[0] + in[1]);
+    using Points = double[4][4];
+
+    // The control points of a cubic's two halves (de Casteljau at its middle).
+    static void splitCubic(const double (&in)[4], double (&first)[4], double (&second)[4]) {
         const double middle = 0.5 * (in[1] + in[2]);
-        out[6] = 0.5 * (in[2] + in[3]);
-        out[2] = 0.5 * (out[1] + middle);
-        out[5] = 0.5 * (middle + out[6]);
-        out[3] = out[4] = 0.5 * (out[2] + out[5]);
-        out[7] = in[3];
+        first[0] = in[0];
+        first[1] = 0.5 * (in[0] + in[1]);
+        second[2] = 0.5 * (in[2] + in[3]);
+        second[3] = in[3];
+        first[2] = 0.5 * (first[1] + middle);
+        second[1] = 0.5 * (middle + second[2]);
+        first[3] = second[0] = 0.5 * (first[2] + second[1]);
     }
 
-    // Column `column` of the halved rows, split the same way: its upper half into first[..][at],
-    // its lower half into second[..][at].
-    static void columnHalves(const double (&rows)[4][8], int column, double (&first)[4][4],
-                             double (&second)[4][4], int at) {
-        first[0][at] = rows[0][column];
-        first[1][at] = 0.5 * (rows[0][column] + rows[1][column]);
-        const double middle = 0.5 * (rows[1][column] + rows[2][column]);
-        second[2][at] = 0.5 * (rows[2][column] + rows[3][column]);
-        first[2][at] = 0.5 * (first[1][at] + middle);
-        second[1][at] = 0.5 * (middle + second[2][at]);
-        first[3][at] = 0.5 * (first[2][at] + second[1][at]);
-        second[0][at] = first[3][at];
-        second[3][at] = rows[3][column];
+    // Column j of rows split in two: its upper half into upper, its lower half into lower.
+    static void splitColumn(const Points& rows, int j, Points& upper, Points& lower) {
+        const double column[4] = {rows[0][j], rows[1][j], rows[2][j], rows[3][j]};
+        double first[4], second[4];
+        splitCubic(column, first, second);
+        for (int i = 0; i < 4; ++i)
+            upper[i][j] = first[i], lower[i][j] = second[i];
+    }
+
+    // One coordinate of a patch's control points split into its four quarters.
+    static void splitPoints(const Points& points, Points& p00, Points& p01, Points& p10, Points& p11) {
+        Points left, right;
+        for (int i = 0; i < 4; ++i)
+            splitCubic(points[i], left[i], right[i]);
+        for (int j = 0; j < 4; ++j) {
+            splitColumn(left, j, p00, p10);
+            splitColumn(right, j, p01, p11);
+        }
     }
 
     const GfxState& m_state;
