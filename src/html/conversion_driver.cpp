@@ -108,10 +108,19 @@ bool convertPage(int first, DrawnPage& drawn, const std::string& outputPath, Pag
 
 // The converting thread writes the pages and the encoder runs beside it: they keep a core busy,
 // and a drawing thread for every further core makes the most of the others. Each drawing thread
-// beyond the first costs a document of its own and its fonts, which on two cores ate up what it won.
-int drawingThreads(const ConversionOptions& options) {
-    return options.drawingThreads >= 0 ? options.drawingThreads
-                                       : std::min(UsableCores() - 1, kMostDrawingThreads);
+// beyond the first costs a document of its own and its fonts, which on two cores ate up what it won
+// on books of text; where the pages keep the converting thread waiting (scans, heavy drawings), its
+// own core is idle, and one more drawing thread joins for it.
+std::unique_ptr<PageDrawing> drawPages(const ConversionOptions& options, DocumentHandle* handle,
+                                       DrawnForm form, int first, int last) {
+    if (options.drawingThreads >= 0)
+        return std::make_unique<PageDrawing>(handle, form, first, last, options.drawingThreads,
+                                             options.drawingThreads, nullptr);
+    const int cores = UsableCores();
+    return std::make_unique<PageDrawing>(
+        handle, form, first, last, std::min(cores - 1, kMostDrawingThreads),
+        std::min(cores, kMostDrawingThreads),
+        [cores](const PageWaits& waits) { return AnotherThreadPays(waits, cores); });
 }
 
 // What the drawing of a page passed; the mask files' bound is told once per file.
@@ -317,7 +326,7 @@ ConversionResult ConvertFile(ConversionProgress& progress, const ConversionOptio
     const DrawnForm form = !htmlMode             ? DrawnForm::Bitmaps
                            : options.enableLinks ? DrawnForm::PageObjectsWithLinks
                                                  : DrawnForm::PageObjects;
-    auto drawing = std::make_unique<PageDrawing>(handle, form, first, last, drawingThreads(options));
+    std::unique_ptr<PageDrawing> drawing = drawPages(options, handle, form, first, last);
     if (drawing->DrawsAhead())
         writeSiteFiles();
     for (int p = first; p <= last; ++p) {

@@ -31,7 +31,7 @@ struct ConversionOptions {
     std::string userPassword;
     // Threads that draw the pages while the converting thread writes them; 0: the converting thread
     // draws them itself. Negative: one per core the process may use beyond the first, up to
-    // kMostDrawingThreads.
+    // kMostDrawingThreads, and one more while the pages keep the converting thread waiting.
     int drawingThreads = -1;
 
     static ConversionOptions FromSettings(OutputMode mode);

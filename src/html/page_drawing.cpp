@@ -3,7 +3,8 @@
 // order. A page is taken up only while it lies within one page per thread of the page taken last,
 // so the slots never run over and the pages in memory stay as many as the threads, plus the one
 // being written; and a page drawn ahead waits while the pages held take more than an allowance
-// (pages_in_memory.h). The first drawing thread draws through the caller's document.
+// (pages_in_memory.h). The first drawing thread draws through the caller's document. A further
+// thread, with a further opening, joins when the converting thread keeps waiting for the pages.
 #include "html/page_drawing.h"
 
 #include "export/drawing_copy.h"
@@ -12,6 +13,8 @@
 #include "platform/usable_cores.h"
 #include "surface/pages_in_memory.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -48,6 +51,43 @@ struct HandleClose {
 };
 using OwnedHandle = std::unique_ptr<DocumentHandle, HandleClose>;
 
+using Clock = std::chrono::steady_clock;
+
+// A further drawing thread is worth its opening only beyond this much waiting.
+constexpr Clock::duration kWorthAThread = std::chrono::milliseconds(20);
+
+// What the taking thread has waited for the pages since it took the first one. The wait for the
+// first page does not count: its drawing loads what the document's pages share, while the
+// converting thread writes the site's files.
+class WaitForPages {
+  public:
+    void tookFirst() {
+        m_since = Clock::now();
+        m_processorTime = ProcessorTimeTaken();
+    }
+    void add(Clock::duration waited) { m_waited += waited; }
+    // With current (a wait under way); nullopt before the first page is taken.
+    std::optional<PageWaits> sofar(Clock::duration current, Clock::time_point now) const {
+        if (m_since == Clock::time_point{})
+            return std::nullopt;
+        return PageWaits{m_waited + current, now - m_since, ProcessorTimeTaken() - m_processorTime};
+    }
+
+  private:
+    Clock::time_point m_since;
+    std::chrono::microseconds m_processorTime{};
+    Clock::duration m_waited{};
+};
+
+// A further drawing thread is added only while at least this many pages are yet to be taken up, and
+// while no page has taken more than this many bytes.
+constexpr int kPagesForAThread = 3;
+constexpr std::uint64_t kLightPageBytes = kPagesAheadBytes / 2;
+
+// How often a wait for a page looks whether the waits ask for another drawing thread yet: a page
+// of a scan takes tens of milliseconds.
+constexpr Clock::duration kLookAgainAfter = std::chrono::milliseconds(5);
+
 // A page drawn ahead, or what its drawing threw.
 struct Slot {
     std::optional<DrawnPage> page;
@@ -58,12 +98,16 @@ struct Slot {
 } // namespace
 
 struct PageDrawing::Ahead {
-    Ahead(DrawnForm form, int first, int last, std::size_t threads)
-        : form(form), last(last), nextToDraw(first), nextToTake(first), slots(threads),
+    Ahead(DrawnForm form, int first, int last, std::size_t threads, std::size_t mostThreads,
+          JoinRule joinWhen)
+        : form(form), first(first), last(last), joinWhen(std::move(joinWhen)), nextToDraw(first),
+          nextToTake(first), drawing(threads), mostDrawing(mostThreads), slots(mostThreads),
           held(first, kPagesAheadBytes) {}
 
-    // The loop of one drawing thread.
-    void draw(DocumentHandle* handle) {
+    // The loop of one drawing thread. A thread that joined because the converting thread kept
+    // waiting leaves again once the pages turn heavy (see mayAddThread).
+    void draw(DocumentHandle* handle, bool joined) {
+        int lastDrawn = 0;
         for (;;) {
             int page;
             {
@@ -71,7 +115,14 @@ struct PageDrawing::Ahead {
                 changed.wait(lock, [this] { return stopping || nextToDraw > last || mayDraw(nextToDraw); });
                 if (stopping || nextToDraw > last)
                     return;
-                page = nextToDraw++;
+                if (joined && held.heaviest() > kLightPageBytes) {
+                    mostDrawing = --drawing;
+                    leftAfter = std::max(leftAfter, lastDrawn);
+                    const OwnedHandle closed = withdraw(handle); // closed once the guard is let go
+                    lock.unlock();
+                    return;
+                }
+                page = lastDrawn = nextToDraw++;
             }
             Slot drawn;
             try {
@@ -88,24 +139,132 @@ struct PageDrawing::Ahead {
         }
     }
 
-    bool mayDraw(int page) const { return page < nextToTake + int(slots.size()); }
+    bool mayDraw(int page) const { return page < nextToTake + int(drawing); }
+
     Slot& slotOf(int page) { return slots[std::size_t(page) % slots.size()]; }
 
+    // Under the guard: takes a further opening off the lists, for its thread to close.
+    OwnedHandle withdraw(DocumentHandle* document) {
+        std::erase(documents, document);
+        const auto owned =
+            std::find_if(openings.begin(), openings.end(),
+                         [document](const OwnedHandle& opening) { return opening.get() == document; });
+        OwnedHandle closing = std::move(*owned);
+        openings.erase(owned);
+        return closing;
+    }
+
+    // The slot of page once it is drawn, emptied. While it waits, and when it has it, a drawing
+    // thread is added through a further opening of source if the waits ask for one.
+    Slot take(int page, const DocumentHandle* source) {
+        std::unique_lock lock(guard);
+        if (leftAfter != 0 && page > leftAfter && !heapReturned) {
+            // The pages of a thread that left are all gone: the memory of the heaviest stays free in
+            // that thread's heap, where no thread would use it again.
+            heapReturned = true;
+            lock.unlock();
+            ReturnFreedMemory();
+            lock.lock();
+        }
+        const Clock::time_point asked = Clock::now();
+        const auto drawn = [&] { return slotOf(page).filled(); };
+        while (!drawn()) {
+            if (!mayAddThread()) {
+                changed.wait(lock, drawn);
+                break;
+            }
+            if (changed.wait_for(lock, kLookAgainAfter, drawn))
+                break;
+            const Clock::time_point now = Clock::now();
+            if (asksForAThread(now - asked, now)) {
+                lock.unlock();
+                addThread(source);
+                lock.lock();
+            }
+        }
+        const Clock::time_point got = Clock::now();
+        if (page == first)
+            waits.tookFirst();
+        else
+            waits.add(got - asked);
+        Slot taken = std::move(slotOf(page));
+        slotOf(page) = Slot{};
+        nextToTake = page + 1;
+        const bool another = mayAddThread() && asksForAThread({}, got);
+        lock.unlock();
+        changed.notify_all();
+        if (another)
+            addThread(source);
+        return taken;
+    }
+
+    bool asksForAThread(Clock::duration current, Clock::time_point now) const {
+        const std::optional<PageWaits> waited = waits.sofar(current, now);
+        return waited && joinWhen && joinWhen(*waited);
+    }
+
+    // Under the guard: a further thread may join and would find pages enough to draw to pay for its
+    // opening and fonts, and the pages are light. Heavy pages would wait for the allowance all the
+    // same, and each thread's heap would keep the memory of the heaviest page it drew.
+    bool mayAddThread() const {
+        return drawing < mostDrawing && last - nextToDraw >= kPagesForAThread - 1 &&
+               held.heaviest() <= kLightPageBytes;
+    }
+
+    // Starts a drawing thread through a further opening of source; when it cannot, no further one
+    // is tried.
+    void addThread(const DocumentHandle* source) {
+        OwnedHandle opening(OpenDrawingCopy(source));
+        if (!opening) {
+            const std::lock_guard lock(guard);
+            mostDrawing = drawing;
+            return;
+        }
+        DocumentHandle* document = opening.get();
+        {
+            const std::lock_guard lock(guard);
+            documents.push_back(document);
+            openings.push_back(std::move(opening));
+            ++drawing;
+        }
+        try {
+            MoveOffCallersCore(threads.emplace_back(&Ahead::draw, this, document, true));
+        } catch (const std::system_error&) {
+            const std::lock_guard lock(guard);
+            mostDrawing = --drawing;
+            return;
+        }
+        changed.notify_all();
+    }
+
     const DrawnForm form;
+    const int first;
     const int last;
+    const JoinRule joinWhen;
     std::mutex guard;
     std::condition_variable changed;
     int nextToDraw;
     int nextToTake;
     bool stopping = false;
-    std::vector<Slot> slots;                // one per drawing thread, by page number
+    std::size_t drawing;       // the drawing threads started
+    std::size_t mostDrawing;   // those there may be
+    int leftAfter = 0;         // the last page a thread drew before it left, if one did
+    bool heapReturned = false; // the heap's free memory went back after that page
+    std::vector<Slot> slots;   // one per drawing thread there may be, by page number
+    WaitForPages waits;
     PagesInMemory held;                     // from each page's drawing to the taking of the next
     std::vector<DocumentHandle*> documents; // the caller's handle, then the further openings
     std::vector<OwnedHandle> openings;
     std::vector<std::thread> threads;
 };
 
-PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads)
+bool AnotherThreadPays(const PageWaits& waits, int cores) {
+    return waits.waited >= kWorthAThread && waits.waited * 3 >= waits.passed &&
+           waits.processorTime * 2 <= waits.passed * (2 * cores - 1);
+}
+
+PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads,
+                         int mostThreads, JoinRule joinWhen)
     : m_handle(handle), m_form(form) {
     if (threads < 1 || last <= first)
         return;
@@ -117,16 +276,20 @@ PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int 
         openings.push_back(std::move(opening));
     }
     KeepFreedMemoryInHeap(); // image blocks made here are freed on the converting thread
-    auto ahead = std::make_unique<Ahead>(form, first, last, openings.size() + 1);
+    const std::size_t started = openings.size() + 1;
+    auto ahead = std::make_unique<Ahead>(form, first, last, started,
+                                         std::max(started, std::size_t(mostThreads)), std::move(joinWhen));
     ahead->documents.push_back(handle);
     for (const OwnedHandle& opening : openings)
         ahead->documents.push_back(opening.get());
     ahead->openings = std::move(openings);
     try {
         for (DocumentHandle* document : ahead->documents)
-            MoveOffCallersCore(ahead->threads.emplace_back(&Ahead::draw, ahead.get(), document));
+            MoveOffCallersCore(ahead->threads.emplace_back(&Ahead::draw, ahead.get(), document, false));
     } catch (const std::system_error&) {
         // The threads that did start draw every page between them.
+        const std::lock_guard lock(ahead->guard);
+        ahead->drawing = ahead->mostDrawing = ahead->threads.size();
     }
     if (!ahead->threads.empty())
         m_ahead = std::move(ahead);
@@ -135,12 +298,14 @@ PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int 
 PageDrawing::~PageDrawing() {
     if (!m_ahead)
         return;
+    std::vector<DocumentHandle*> documents; // a thread that left has closed its own
     {
         const std::lock_guard lock(m_ahead->guard);
         m_ahead->stopping = true;
+        documents = m_ahead->documents;
     }
     m_ahead->held.stop();
-    for (DocumentHandle* document : m_ahead->documents)
+    for (DocumentHandle* document : documents)
         AbandonPages(document, true);
     m_ahead->changed.notify_all();
     for (std::thread& thread : m_ahead->threads)
@@ -148,20 +313,18 @@ PageDrawing::~PageDrawing() {
     AbandonPages(m_handle, false); // the caller's handle draws whole pages again
 }
 
+int PageDrawing::DrawingThreads() const {
+    if (!m_ahead)
+        return 0;
+    const std::lock_guard lock(m_ahead->guard);
+    return int(m_ahead->drawing);
+}
+
 DrawnPage PageDrawing::Take(int page) {
     if (!m_ahead)
         return drawPage(m_handle, m_form, page);
-    Ahead& ahead = *m_ahead;
-    ahead.held.letGoBefore(page); // the caller is done with the page before
-    Slot taken;
-    {
-        std::unique_lock lock(ahead.guard);
-        ahead.changed.wait(lock, [&] { return ahead.slotOf(page).filled(); });
-        taken = std::move(ahead.slotOf(page));
-        ahead.slotOf(page) = Slot{};
-        ahead.nextToTake = page + 1;
-    }
-    ahead.changed.notify_all();
+    m_ahead->held.letGoBefore(page); // the caller is done with the page before
+    Slot taken = m_ahead->take(page, m_handle);
     if (taken.failure)
         std::rethrow_exception(taken.failure);
     return std::move(*taken.page);

@@ -6,6 +6,8 @@
 #include "quillon/quillon.h"
 #include "surface/page_budget.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace quillon {
@@ -37,6 +39,22 @@ struct DrawnPage {
     bool maskFilesFull = false;
 };
 
+// What the taking thread has met since it took the first page.
+struct PageWaits {
+    std::chrono::steady_clock::duration waited; // waiting for pages, in all
+    std::chrono::steady_clock::duration passed;
+    std::chrono::microseconds processorTime; // taken by the process and its ended children
+};
+// Whether a further drawing thread joins, given the waits so far.
+using JoinRule = std::function<bool(const PageWaits&)>;
+
+// The rule of a conversion on cores usable cores: one more drawing thread pays for its document and
+// fonts when the taking thread has waited for the pages a third of its time, long beside what a
+// further opening costs, and the process (with its encoders) has left half a core idle meanwhile.
+// Books of text, drawn faster than they are written, never get there; nor do pages whose encoding
+// takes the cores the writer leaves. Scans and heavy drawings, whose writer idles, soon do.
+bool AnotherThreadPays(const PageWaits& waits, int cores);
+
 class PageDrawing {
   public:
     // Draws pages first..last of handle's document, which must stay open until this is gone. With
@@ -44,8 +62,11 @@ class PageDrawing {
     // more, that many drawing threads (fewer when further openings of the document fail) draw the
     // pages ahead while the taking thread writes them, at most one page each beyond the one taken
     // last, so that memory holds a page per thread; and a page drawn ahead waits while the pages
-    // held take more than an allowance, so that heavy pages are not held at once.
-    PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads);
+    // held take more than an allowance, so that heavy pages are not held at once. Further drawing
+    // threads join, up to mostThreads, when joinWhen says so and pages enough are left, while the
+    // pages are light; one that joined leaves again once a page turns out heavy.
+    PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads, int mostThreads,
+                JoinRule joinWhen);
     // Pages drawn ahead and not taken are dropped; their drawing is cut short.
     ~PageDrawing();
     PageDrawing(const PageDrawing&) = delete;
@@ -57,6 +78,8 @@ class PageDrawing {
 
     // True when drawing threads draw the pages; the taking thread then waits for the first one.
     bool DrawsAhead() const { return m_ahead != nullptr; }
+    // The threads drawing now.
+    int DrawingThreads() const;
 
   private:
     struct Ahead;

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <thread>
@@ -15,6 +16,19 @@ int UsableCores() {
         return std::max(CPU_COUNT(&cores), 1);
     // A mask larger than cpu_set_t holds (over 1024 cores): the machine's count will do.
     return std::max(int(std::thread::hardware_concurrency()), 1);
+}
+
+std::chrono::microseconds ProcessorTimeTaken() {
+    const auto taken = [](int who) {
+        rusage usage{};
+        if (getrusage(who, &usage) != 0)
+            return std::chrono::microseconds{};
+        const auto time = [](const timeval& t) {
+            return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+        };
+        return time(usage.ru_utime) + time(usage.ru_stime);
+    };
+    return taken(RUSAGE_SELF) + taken(RUSAGE_CHILDREN);
 }
 
 void MoveOffCallersCore(std::thread& thread) {

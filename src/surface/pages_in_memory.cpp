@@ -34,7 +34,7 @@ std::chrono::steady_clock::duration PagesInMemory::take(int page, std::uint64_t 
         waited = std::chrono::steady_clock::now() - start;
     }
     if (page >= m_firstHeld) {
-        m_pages[page] += bytes;
+        m_heaviest = std::max(m_heaviest, m_pages[page] += bytes);
         m_held += bytes;
     }
     return waited;
@@ -71,6 +71,11 @@ void PagesInMemory::stop() {
 std::uint64_t PagesInMemory::held() const {
     const std::lock_guard lock(m_guard);
     return m_held;
+}
+
+std::uint64_t PagesInMemory::heaviest() const {
+    const std::lock_guard lock(m_guard);
+    return m_heaviest;
 }
 
 PageHeldIn::PageHeldIn(PagesInMemory& pages, int page) {

@@ -31,6 +31,8 @@ class PagesInMemory {
     void stop();
 
     std::uint64_t held() const;
+    // The most bytes one page has held.
+    std::uint64_t heaviest() const;
 
   private:
     const std::uint64_t m_allowance;
@@ -38,6 +40,7 @@ class PagesInMemory {
     std::condition_variable m_changed;
     std::map<int, std::uint64_t> m_pages; // bytes by page, for the pages held
     std::uint64_t m_held = 0;
+    std::uint64_t m_heaviest = 0;
     int m_firstHeld;
     bool m_stopped = false;
 };
