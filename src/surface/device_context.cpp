@@ -145,13 +145,17 @@ class PixelRows {
 // The destination pixels of a transfer or a fill that the bitmap and the clip region let through.
 std::vector<Rect> targetRects(const Rect& bitmapRect, const Region* clip, const Rect& dest) {
     // Cut first: dest may reach across more than int can measure.
-    const Rect onBitmap{std::max(dest.left, bitmapRect.left), std::max(dest.top, bitmapRect.top),
-                        std::min(dest.right, bitmapRect.right), std::min(dest.bottom, bitmapRect.bottom)};
+    const Rect onBitmap = Intersection(dest, bitmapRect);
     if (onBitmap.empty())
         return {};
+    // Most clips are one rectangle (the page, a figure's frame): cut by it directly. A page of plots
+    // sets hundreds of thousands of lines through here.
+    if (!clip || clip->isRectangle()) {
+        const Rect cut = clip ? Intersection(onBitmap, clip->box()) : onBitmap;
+        return cut.empty() ? std::vector<Rect>{} : std::vector<Rect>{cut};
+    }
     Region area(onBitmap);
-    if (clip)
-        CombineRgn(area, area, clip, RGN_AND);
+    CombineRgn(area, area, clip, RGN_AND);
     return area.rects();
 }
 

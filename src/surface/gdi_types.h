@@ -4,6 +4,7 @@
 #include "platform/resource_limits.h"
 #include "quillon/quillon.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quillon {
@@ -41,6 +42,12 @@ struct Rect {
     bool empty() const { return left >= right || top >= bottom; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The pixels both rectangles hold (empty when none).
+inline Rect Intersection(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
 
 struct Size {
     int cx = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace quillon {
 
@@ -31,6 +32,10 @@ Region::~Region() {
 
 bool Region::empty() const {
     return !pixman_region32_not_empty(const_cast<pixman_region32_t*>(&m_region));
+}
+
+bool Region::isRectangle() const {
+    return pixman_region32_n_rects(const_cast<pixman_region32_t*>(&m_region)) == 1;
 }
 
 Rect Region::box() const {
@@ -113,6 +118,28 @@ void rowSpans(std::vector<Crossing>& crossings, int fillMode, std::vector<std::p
     }
 }
 
+// The corners of an upright rectangle, its sides along rows and columns in turn. Paths give them
+// as four points, often with the first repeated to close it, or with a point given twice.
+std::optional<Rect> uprightRectangle(const Point* points, int count) {
+    Point corners[4];
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+        const Point& p = points[i];
+        const bool again = found > 0 && p.x == corners[found - 1].x && p.y == corners[found - 1].y;
+        const bool closing = found == 4 && p.x == corners[0].x && p.y == corners[0].y;
+        if (again || closing)
+            continue;
+        if (found == 4)
+            return std::nullopt;
+        corners[found++] = p;
+    }
+    const Point &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
+    if (found != 4 || !((a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x) ||
+                        (a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y)))
+        return std::nullopt;
+    return Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+}
+
 } // namespace
 
 RegionPtr CreatePolygonRgn(const Point* points, int count, int fillMode) {
@@ -121,6 +148,20 @@ RegionPtr CreatePolygonRgn(const Point* points, int count, int fillMode) {
     RegionPtr region(new (std::nothrow) Region);
     if (!region || count < 3)
         return region;
+
+    // Table cells, bars and backgrounds are upright rectangles with whole-pixel corners: under
+    // either fill mode their pixels are those from the top left corner up to the bottom right one,
+    // as the scan below finds them.
+    if (const std::optional<Rect> box = uprightRectangle(points, count)) {
+        const auto limit = [](int v) { return std::clamp(v, -kRegionLimit, kRegionLimit); };
+        const Rect pixels{limit(box->left), limit(box->top), limit(box->right), limit(box->bottom)};
+        if (!pixels.empty()) {
+            pixman_region32_fini(region->get());
+            pixman_region32_init_rect(region->get(), pixels.left, pixels.top, unsigned(pixels.width()),
+                                      unsigned(pixels.height()));
+        }
+        return region;
+    }
 
     std::vector<Edge> edges;
     edges.reserve(std::size_t(count));

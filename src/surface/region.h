@@ -21,7 +21,8 @@ class Region {
     Region& operator=(const Region&) = delete;
 
     bool empty() const;
-    Rect box() const; // the bounding box; (0, 0, 0, 0) when empty
+    bool isRectangle() const; // exactly one rectangle, its box
+    Rect box() const;         // the bounding box; (0, 0, 0, 0) when empty
     std::vector<Rect> rects() const;
     bool contains(int x, int y) const;
     // The memory the region holds besides the object itself: its rectangles, as allocated.

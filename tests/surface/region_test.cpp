@@ -31,6 +31,46 @@ TEST(PolygonRegion, RectangleTakesLeftAndTopEdgesButNotRightAndBottom) {
     EXPECT_EQ(region->rects(), (std::vector<Rect>{{0, 0, 10, 10}}));
 }
 
+// An upright rectangle of four corners (closed or not, a point given twice) is taken as its box; the scan of
+// the same rectangle with a point more on each side must give the very same region, in both fill modes and
+// both directions, for empty, huge and far-away rectangles too.
+TEST(PolygonRegion, UprightRectanglesAreTheirBoxAsTheScanFindsIt) {
+    const Rect boxes[] = {{0, 0, 10, 10},
+                          {-7, 3, 5, 4},
+                          {3, 3, 3, 9},
+                          {2, 8, 9, 8},
+                          {-100000, -5, 99999, 7},
+                          {70000, 0, 80000, 10},
+                          {INT_MIN, INT_MIN, INT_MAX, INT_MAX}};
+    for (const Rect& b : boxes) {
+        const int midX = int((std::int64_t(b.left) + b.right) / 2),
+                  midY = int((std::int64_t(b.top) + b.bottom) / 2);
+        const std::vector<Point> cornersAcross{
+            {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
+        const std::vector<Point> cornersDown{
+            {b.right, b.bottom}, {b.right, b.top}, {b.left, b.top}, {b.left, b.bottom}, {b.right, b.bottom}};
+        const std::vector<Point> scanned{{b.left, b.top},    {midX, b.top},       {b.right, b.top},
+                                         {b.right, midY},    {b.right, b.bottom}, {midX, b.bottom},
+                                         {b.left, b.bottom}, {b.left, midY}};
+        for (const int mode : {ALTERNATE, WINDING}) {
+            const RegionPtr expected = CreatePolygonRgn(scanned.data(), int(scanned.size()), mode);
+            ASSERT_TRUE(expected);
+            for (const auto* corners : {&cornersAcross, &cornersDown}) {
+                const RegionPtr region = CreatePolygonRgn(corners->data(), int(corners->size()), mode);
+                ASSERT_TRUE(region);
+                EXPECT_EQ(region->rects(), expected->rects())
+                    << b.left << "," << b.top << " " << b.right << "," << b.bottom << " mode " << mode;
+            }
+        }
+    }
+    // Four points that are no upright rectangle are scanned as they are.
+    const std::vector<Point> kite{{5, 0}, {10, 5}, {5, 10}, {0, 5}};
+    const RegionPtr diamond = CreatePolygonRgn(kite.data(), 4, WINDING);
+    ASSERT_TRUE(diamond);
+    EXPECT_TRUE(diamond->contains(5, 5));
+    EXPECT_FALSE(diamond->contains(0, 0));
+}
+
 TEST(PolygonRegion, SlantedEdgeThroughPixelCentresLeavesThemOut) {
     // Pixel (x, y) is inside when x + y + 1 < 4: three, two and one pixels in rows 0 to 2.
     const std::vector<Point> triangle{{0, 0}, {4, 0}, {0, 4}};
