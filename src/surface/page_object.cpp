@@ -5,10 +5,79 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 namespace quillon {
 
 namespace {
+
+// Where a packed element's record and arrays start: each at the alignment of anything malloc gives.
+constexpr std::size_t packedOffset(std::size_t size) {
+    return (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+}
+
+// Zeroed memory for a page's packed elements, cut in order from blocks that are freed together with
+// the page: a page of plots records hundreds of thousands of elements, and an allocation and a free
+// of each took as long as recording them. An element of more than a quarter block gets a block of
+// its own. All zero is empty, as calloc makes it.
+struct ElementBlocks {
+    struct Block {
+        Block* previous;
+    };
+    static constexpr std::size_t kBlockBytes = std::size_t(64) << 10;
+    static constexpr std::size_t kHeader = packedOffset(sizeof(Block));
+
+    Block* last;        // the most recent block, and through it every other
+    std::uint8_t* free; // the uncut rest of the block being cut
+    std::size_t freeBytes;
+
+    // bytes (a multiple of the alignment) of zeroed memory; null when memory runs out.
+    void* take(std::size_t bytes) {
+        if (bytes > kBlockBytes / 4) {
+            auto* own = static_cast<Block*>(std::calloc(1, kHeader + bytes));
+            if (!own)
+                return nullptr;
+            own->previous = last;
+            last = own; // the block being cut stays the one it was
+            return reinterpret_cast<std::uint8_t*>(own) + kHeader;
+        }
+        if (bytes > freeBytes) {
+            auto* block = static_cast<Block*>(std::malloc(kBlockBytes));
+            if (!block)
+                return nullptr;
+            block->previous = last;
+            last = block;
+            free = reinterpret_cast<std::uint8_t*>(block) + kHeader;
+            freeBytes = kBlockBytes - kHeader;
+        }
+        std::uint8_t* cut = free;
+        std::memset(cut, 0, bytes);
+        free += bytes;
+        freeBytes -= bytes;
+        return cut;
+    }
+
+    void release() {
+        while (last) {
+            Block* previous = last->previous;
+            std::free(last);
+            last = previous;
+        }
+    }
+};
+
+// A page object and the blocks of its packed elements. The page object handed out is the first
+// member, so that the blocks are found from it.
+struct RecordedPage {
+    PageObject object;
+    ElementBlocks blocks;
+};
+static_assert(std::is_standard_layout_v<RecordedPage> && std::is_trivial_v<RecordedPage>);
+
+ElementBlocks& blocksOf(PageObject* page) {
+    return reinterpret_cast<RecordedPage*>(page)->blocks;
+}
 
 // Each drawing thread records its own page. The clip in force is the last clip element recorded
 // into the current page object, by its index; -1 while none is.
@@ -61,11 +130,6 @@ void setRecord(PageElement& element, int kind, void* record) {
     default:
         break;
     }
-}
-
-// Where a packed element's record and arrays start: each at the alignment of anything malloc gives.
-constexpr std::size_t packedOffset(std::size_t size) {
-    return (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 }
 
 std::uint8_t* packedRecord(PageElement* element) {
@@ -130,7 +194,8 @@ const PageElement* ClipInForce(const PageObject* page) {
 }
 
 PageObject* NewPageObject() {
-    return static_cast<PageObject*>(std::calloc(1, sizeof(PageObject)));
+    auto* page = static_cast<RecordedPage*>(std::calloc(1, sizeof(RecordedPage)));
+    return page ? &page->object : nullptr;
 }
 
 void DestroyPageObject(PageObject* page) {
@@ -139,7 +204,8 @@ void DestroyPageObject(PageObject* page) {
     for (std::int32_t i = 0; i < page->elementCount; ++i)
         FreeElement(page->elements[i]);
     std::free(page->elements);
-    std::free(page);
+    blocksOf(page).release();
+    std::free(reinterpret_cast<RecordedPage*>(page));
 }
 
 bool AppendElement(PageObject* page, int kind, void* record) {
@@ -156,10 +222,12 @@ bool AppendElement(PageObject* page, int kind, void* record) {
     return true;
 }
 
-PackedElement NewPackedElement(int kind, std::size_t recordSize, std::size_t extraBytes) {
+PackedElement NewPackedElement(PageObject* page, int kind, std::size_t recordSize, std::size_t extraBytes) {
     const std::size_t recordAt = packedOffset(sizeof(PageElement)),
                       extraAt = recordAt + packedOffset(recordSize);
-    auto* block = static_cast<std::uint8_t*>(std::calloc(1, extraAt + extraBytes));
+    if (!page || extraBytes > SIZE_MAX / 2)
+        return {};
+    auto* block = static_cast<std::uint8_t*>(blocksOf(page).take(packedOffset(extraAt + extraBytes)));
     if (!block)
         return {};
     auto* element = reinterpret_cast<PageElement*>(block);
@@ -168,19 +236,13 @@ PackedElement NewPackedElement(int kind, std::size_t recordSize, std::size_t ext
 }
 
 bool AppendPackedElement(PageObject* page, PageElement* element) {
-    if (!appendToList(page, element)) {
-        std::free(element);
-        return false;
-    }
-    return true;
+    return appendToList(page, element); // left out, it goes with the page's blocks all the same
 }
 
 void FreeElement(PageElement* element) {
-    if (!element)
-        return;
-    void* record = recordOf(*element);
-    if (record != packedRecord(element))
-        freeRecord(element->kind, record);
+    if (!element || recordOf(*element) == packedRecord(element))
+        return; // a packed element goes with its page's blocks
+    freeRecord(element->kind, recordOf(*element));
     std::free(element);
 }
 

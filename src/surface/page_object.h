@@ -26,19 +26,20 @@ void DestroyPageObject(PageObject* page);
 // the record is freed with the element and false is returned; the page stays consistent.
 bool AppendElement(PageObject* page, int kind, void* record);
 
-// An element, its record and the record's arrays in one zeroed allocation, so that a page of many
-// elements costs one allocation each: the record follows the element, extraBytes for the arrays
-// follow the record. Such an element owns nothing outside its allocation.
+// An element, its record and the record's arrays in one stretch of zeroed memory cut from the
+// page's own blocks (page must come from NewPageObject): the record follows the element, extraBytes
+// for the arrays follow the record. Such an element owns nothing, and is freed with its page only.
 struct PackedElement {
     PageElement* element = nullptr; // null when memory runs out
     void* record = nullptr;
     std::uint8_t* extra = nullptr;
 };
-PackedElement NewPackedElement(int kind, std::size_t recordSize, std::size_t extraBytes);
-// Appends a packed element with its record filled in. On failure it is freed and false returned.
+PackedElement NewPackedElement(PageObject* page, int kind, std::size_t recordSize, std::size_t extraBytes);
+// Appends a packed element of page with its record filled in; false when the list cannot grow.
 bool AppendPackedElement(PageObject* page, PageElement* element);
 
-// Frees one element of a page object with its record and everything that owns, packed or not.
+// Frees one element of a page object with its record and everything that owns; nothing for a
+// packed element, which goes with its page.
 void FreeElement(PageElement* element);
 
 // Frees one record of a kind with everything it owns (nothing for null).

@@ -35,15 +35,15 @@ std::uint16_t* copyUnits(const std::uint16_t* units, std::int32_t length) {
     return copy;
 }
 
-// An element of kind with its record of type T and extraBytes for the record's arrays, all in one
-// allocation; a null element when memory runs out.
+// An element of page of kind with its record of type T and extraBytes for the record's arrays, all
+// in one stretch of the page's memory; a null element when memory runs out.
 template <typename T> struct Packed {
     PageElement* element;
     T* record;
     std::uint8_t* extra;
 };
-template <typename T> Packed<T> newPacked(int kind, std::size_t extraBytes = 0) {
-    const PackedElement packed = NewPackedElement(kind, sizeof(T), extraBytes);
+template <typename T> Packed<T> newPacked(PageObject* page, int kind, std::size_t extraBytes = 0) {
+    const PackedElement packed = NewPackedElement(page, kind, sizeof(T), extraBytes);
     return Packed<T>{packed.element, static_cast<T*>(packed.record), packed.extra};
 }
 
@@ -71,7 +71,7 @@ bool DescribeImage(int bitsPerPixel, ColorRef color, int sourceWidth, int source
 void RecordLine(PageObject* page, int x1, int y1, int x2, int y2, int width, ColorRef color, int penStyle) {
     if (!TakeFromPageBudget(kElementBytes<LineElement>))
         return;
-    const auto line = newPacked<LineElement>(ELEMENT_LINE);
+    const auto line = newPacked<LineElement>(page, ELEMENT_LINE);
     if (!line.element)
         return;
     *line.record = LineElement{x1, y1, x2, y2, width, color, penStyle};
@@ -83,7 +83,8 @@ void RecordPolygon(PageObject* page, const Point* points, int count, int shape, 
     if (!points || count < 1 ||
         !TakeFromPageBudget(kElementBytes<PolygonElement> + std::uint64_t(count) * sizeof(PagePoint)))
         return;
-    const auto polygon = newPacked<PolygonElement>(ELEMENT_POLYGON, std::size_t(count) * sizeof(PagePoint));
+    const auto polygon =
+        newPacked<PolygonElement>(page, ELEMENT_POLYGON, std::size_t(count) * sizeof(PagePoint));
     if (!polygon.element)
         return;
     PolygonElement& record = *polygon.record;
@@ -105,7 +106,7 @@ void RecordTextRun(PageObject* page, const PreparedText& text, int fontWidth, in
     if (!TakeFromPageBudget(kElementBytes<TextRun> + unitBytes + faceBytes))
         return;
     // The units first, then the face name: both end with the zero the allocation starts with.
-    const auto run = newPacked<TextRun>(ELEMENT_TEXT, unitBytes + faceBytes);
+    const auto run = newPacked<TextRun>(page, ELEMENT_TEXT, unitBytes + faceBytes);
     if (!run.element)
         return;
     TextRun& record = *run.record;
@@ -208,14 +209,12 @@ void RecordClipElement(PageObject* page, const Region* region) {
     const std::uint32_t size = GetRegionData(region, 0, nullptr);
     if (size == 0 || !TakeFromPageBudget(kElementBytes<ClipElement> + size))
         return;
-    const auto clip = newPacked<ClipElement>(ELEMENT_CLIP, size);
+    const auto clip = newPacked<ClipElement>(page, ELEMENT_CLIP, size);
     if (!clip.element)
         return;
     clip.record->data = clip.extra;
-    if (GetRegionData(region, size, clip.record->data) != size) {
-        FreeElement(clip.element);
-        return;
-    }
+    if (GetRegionData(region, size, clip.record->data) != size)
+        return; // the element's memory stays with the page, unused
     clip.record->size = size;
     AppendPackedElement(page, clip.element);
 }

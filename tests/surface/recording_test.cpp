@@ -4,6 +4,7 @@
 #include "surface/text_request.h"
 #include "surface_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -251,12 +252,34 @@ TEST_F(RecordingTest, WithoutAPageObjectClipsAreNotRecordedAndDrawingPaints) {
     EXPECT_EQ(pixel(50, 5), RGB(255, 0, 0));
 }
 
-TEST_F(RecordingTest, ManyElementsKeepTheirOrder) {
-    for (int i = 0; i < 1000; ++i)
+// Elements are cut from blocks of the page's own, a large one from a block of its own: across
+// many blocks each keeps its record, and freeing one (as the writer drops those the picture holds)
+// leaves the others as they were until the page goes.
+TEST_F(RecordingTest, ManyElementsKeepTheirOrderAndRecords) {
+    std::vector<Point> outline;
+    for (int i = 0; i < 3000; ++i)
+        outline.push_back({i, i % 7});
+    for (int i = 0; i < 3000; ++i) {
         DrawLine(i, 0, i, 1, 1, kBlack, 0);
-    ASSERT_EQ(page->elementCount, 1000);
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_EQ(page->elements[i]->line->x1, i);
+        if (i == 1500)
+            FillPolygon(outline.data(), int(outline.size()), 0, WINDING, 1, kBlack);
+    }
+    ASSERT_EQ(page->elementCount, 3001);
+    FreeElement(page->elements[1500]);
+    for (int i = 0; i < 3001; ++i) {
+        const PageElement& element = *page->elements[i];
+        if (i == 1501) {
+            ASSERT_EQ(element.kind, ELEMENT_POLYGON);
+            ASSERT_EQ(element.polygon->pointCount, 3000);
+            EXPECT_TRUE(
+                std::equal(outline.begin(), outline.end(), element.polygon->points,
+                           [](const Point& a, const PagePoint& b) { return a.x == b.x && a.y == b.y; }));
+            continue;
+        }
+        ASSERT_EQ(element.kind, ELEMENT_LINE);
+        ASSERT_EQ(element.line->x1, i < 1501 ? i : i - 1);
+        ASSERT_EQ(element.line->y2, 1);
+    }
 }
 
 TEST_F(RecordingTest, PageObjectReadsAsOneLinePerElement) {
