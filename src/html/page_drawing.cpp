@@ -79,9 +79,9 @@ class WaitForPages {
     Clock::duration m_waited{};
 };
 
-// A further drawing thread is added only while at least this many pages are yet to be taken up, and
-// while no page has taken more than this many bytes.
-constexpr int kPagesForAThread = 3;
+// A further drawing thread is added only while at least this many pages are yet to be taken up (one
+// for each thread), and while no page has taken more than this many bytes.
+constexpr int kPagesForAThread = 2;
 constexpr std::uint64_t kLightPageBytes = kPagesAheadBytes / 2;
 
 // How often a wait for a page looks whether the waits ask for another drawing thread yet: a page

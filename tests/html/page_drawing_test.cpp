@@ -97,11 +97,11 @@ TEST_F(PageDrawingJoins, AJoiningThreadDrawsThePagesAsOneThreadDoes) {
     EXPECT_EQ(drawing.front(), 2) << "joins once the first page is taken";
 }
 
-// With fewer pages left than pay for an opening, no thread joins.
-TEST_F(PageDrawingJoins, NoThreadJoinsForTheLastPages) {
+// With no page left for a further thread beside the one being drawn, none joins.
+TEST_F(PageDrawingJoins, NoThreadJoinsForTheLastPage) {
     std::vector<int> drawing;
-    drawnPages(numberedRules(3), 1, 2, &drawing);
-    EXPECT_EQ(drawing, std::vector<int>(3, 1));
+    drawnPages(numberedRules(2), 1, 2, &drawing);
+    EXPECT_EQ(drawing, std::vector<int>(2, 1));
 }
 
 // Once a page turns out heavy, a thread that joined leaves (its heap would keep such a page's
