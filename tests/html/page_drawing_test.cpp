@@ -97,6 +97,28 @@ TEST_F(PageDrawingJoins, AJoiningThreadDrawsThePagesAsOneThreadDoes) {
     EXPECT_EQ(drawing.front(), 2) << "joins once the first page is taken";
 }
 
+// A drawing stopped after a few pages (a cancel) ends its joined thread too, and closes its opening.
+TEST_F(PageDrawingJoins, StoppingEndsTheThreadThatJoined) {
+    const std::vector<std::string> contents = numberedRules(30);
+    const std::vector<test::PageSpec> pages(contents.begin(), contents.end());
+    test::writeFile(work.file("stopped.pdf"), test::makePdf(pages));
+    DocumentHandle* handle = PDF_Open(work.file("stopped.pdf").c_str(), nullptr, nullptr, 72);
+    ASSERT_NE(handle, nullptr);
+    {
+        PageDrawing pageDrawing(handle, DrawnForm::PageObjects, 1, 30, 1, 2,
+                                [](const PageWaits&) { return true; });
+        for (int page = 1; page <= 3; ++page)
+            EXPECT_EQ(pageDrawing.Take(page).object->pageNumber, page);
+        EXPECT_EQ(pageDrawing.DrawingThreads(), 2);
+    }
+    // The caller's handle draws whole pages again.
+    PageObject* again = PDF_GetPageObject(handle, 30);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->elementCount, 2);
+    PDF_DestroyPageObject(again);
+    PDF_Close(handle);
+}
+
 // With no page left for a further thread beside the one being drawn, none joins.
 TEST_F(PageDrawingJoins, NoThreadJoinsForTheLastPage) {
     std::vector<int> drawing;
