@@ -39,11 +39,41 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 // are at most five; PDF text must never add one.
 constexpr std::size_t kPageScripts = 5;
 
-// A page's text may well say "javascript:"; only an address that would run it is a fault.
+// Whether an attribute of the page's tags has a value that starts with "javascript:" (quoted or
+// not, after blanks): such an address would run. PDF text stands between the tags with its angle
+// brackets escaped, and may say "javascript:" anywhere, as may an address in the middle of its value.
+bool scriptAddress(const std::string& page) {
+    const auto blank = [&](std::size_t at) { return static_cast<unsigned char>(page[at]) <= ' '; };
+    bool inside = false;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] == '<' || page[i] == '>') {
+            inside = page[i] == '<';
+            continue;
+        }
+        if (!inside || page[i] != '=')
+            continue;
+        std::size_t value = i + 1;
+        while (value < page.size() && blank(value))
+            ++value;
+        const char quote =
+            value < page.size() && (page[value] == '"' || page[value] == '\'') ? page[value] : 0;
+        if (quote)
+            ++value;
+        while (value < page.size() && blank(value))
+            ++value;
+        if (page.compare(value, 11, "javascript:") == 0)
+            return true;
+        // On past the value: an equals sign inside it is not an attribute's.
+        while (value < page.size() && (quote ? page[value] != quote : !blank(value) && page[value] != '>'))
+            ++value;
+        i = quote ? value : value - 1;
+    }
+    return false;
+}
+
 void checkPage(const std::string& path) {
     const std::string page = lowerCaseFile(path);
-    if (occurrences(page, "<script") > kPageScripts || occurrences(page, "=\"javascript:") > 0 ||
-        occurrences(page, "='javascript:") > 0 || occurrences(page, "=javascript:") > 0)
+    if (occurrences(page, "<script") > kPageScripts || scriptAddress(page))
         std::abort();
 }
 
