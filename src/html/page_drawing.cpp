@@ -61,11 +61,15 @@ constexpr Clock::duration kWorthAThread = std::chrono::milliseconds(20);
 // converting thread writes the site's files.
 class WaitForPages {
   public:
-    void tookFirst() {
-        m_since = Clock::now();
-        m_processorTime = ProcessorTimeTaken();
+    // A page was taken after waiting that long (the pages are taken in order from the first).
+    void took(Clock::duration waited) {
+        if (m_since == Clock::time_point{}) {
+            m_since = Clock::now();
+            m_processorTime = ProcessorTimeTaken();
+        } else {
+            m_waited += waited;
+        }
     }
-    void add(Clock::duration waited) { m_waited += waited; }
     // With current (a wait under way); nullopt before the first page is taken.
     std::optional<PageWaits> sofar(Clock::duration current, Clock::time_point now) const {
         if (m_since == Clock::time_point{})
@@ -100,9 +104,8 @@ struct Slot {
 struct PageDrawing::Ahead {
     Ahead(DrawnForm form, int first, int last, std::size_t threads, std::size_t mostThreads,
           JoinRule joinWhen)
-        : form(form), first(first), last(last), joinWhen(std::move(joinWhen)), nextToDraw(first),
-          nextToTake(first), drawing(threads), mostDrawing(mostThreads), slots(mostThreads),
-          held(first, kPagesAheadBytes) {}
+        : form(form), last(last), joinWhen(std::move(joinWhen)), nextToDraw(first), nextToTake(first),
+          drawing(threads), mostDrawing(mostThreads), slots(mostThreads), held(first, kPagesAheadBytes) {}
 
     // The loop of one drawing thread. A thread that joined because the converting thread kept
     // waiting leaves again once the pages turn heavy (see mayAddThread).
@@ -183,10 +186,7 @@ struct PageDrawing::Ahead {
             }
         }
         const Clock::time_point got = Clock::now();
-        if (page == first)
-            waits.tookFirst();
-        else
-            waits.add(got - asked);
+        waits.took(got - asked);
         Slot taken = std::move(slotOf(page));
         slotOf(page) = Slot{};
         nextToTake = page + 1;
@@ -238,7 +238,6 @@ struct PageDrawing::Ahead {
     }
 
     const DrawnForm form;
-    const int first;
     const int last;
     const JoinRule joinWhen;
     std::mutex guard;

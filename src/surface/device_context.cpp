@@ -189,9 +189,9 @@ void fillPixels(cairo_surface_t* surface, const std::vector<Rect>& rects, ColorR
     cairo_surface_flush(surface);
     const PixelRows rows(surface);
     for (const Rect& r : rects) {
-        const int left = std::max(r.left, 0), right = std::min(r.right, rows.width());
-        for (int y = std::max(r.top, 0); y < std::min(r.bottom, rows.height()) && left < right; ++y)
-            std::fill(rows[y] + left, rows[y] + right, pixel);
+        const Rect on = Intersection(r, {0, 0, rows.width(), rows.height()});
+        for (int y = on.top; y < on.bottom && on.left < on.right; ++y)
+            std::fill(rows[y] + on.left, rows[y] + on.right, pixel);
     }
     cairo_surface_mark_dirty(surface);
 }
@@ -356,8 +356,7 @@ void DeviceContext::FillRgn(const Region& region, const Brush& brush) {
     const Rect page = m_bitmap.GetRect();
     for (const Rect& r : filled.rects()) {
         // Parts far outside the bitmap are cut off before they reach the rasterizer.
-        const Rect c{std::max(r.left, page.left - 1), std::max(r.top, page.top - 1),
-                     std::min(r.right, page.right + 1), std::min(r.bottom, page.bottom + 1)};
+        const Rect c = Intersection(r, {page.left - 1, page.top - 1, page.right + 1, page.bottom + 1});
         if (!c.empty())
             cairo_rectangle(m_cairo, c.left, c.top, c.width(), c.height());
     }
