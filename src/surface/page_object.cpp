@@ -2,6 +2,8 @@
 // by any caller of the destroy function without knowing our allocator.
 #include "surface/page_object.h"
 
+#include "platform/huge_pages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,16 +23,24 @@ constexpr std::size_t packedOffset(std::size_t size) {
 // the page: a page of plots records hundreds of thousands of elements, and an allocation and a free
 // of each took as long as recording them. An element of more than a quarter block gets a block of
 // its own. All zero is empty, as calloc makes it.
+//
+// The first blocks of a page come from the heap, where a page of text finds the memory of the pages
+// before it. A page that records more (plots, tens of megabytes) gets huge pages of its own, which
+// go back to the system with the page: in the heap they stayed with the heap of the thread that drew
+// the page, as much again beside the next heavy page drawn on another thread.
 struct ElementBlocks {
     struct Block {
         Block* previous;
+        std::size_t mappedBytes; // 0 for a block from the heap
     };
     static constexpr std::size_t kBlockBytes = std::size_t(64) << 10;
+    static constexpr std::size_t kHeapBytes = std::size_t(1) << 20; // a page's blocks from the heap
     static constexpr std::size_t kHeader = packedOffset(sizeof(Block));
 
     Block* last;        // the most recent block, and through it every other
     std::uint8_t* free; // the uncut rest of the block being cut
     std::size_t freeBytes;
+    std::size_t heapBytes; // taken from the heap so far
 
     // bytes (a multiple of the alignment) of zeroed memory; null when memory runs out.
     void* take(std::size_t bytes) {
@@ -42,15 +52,8 @@ struct ElementBlocks {
             last = own; // the block being cut stays the one it was
             return reinterpret_cast<std::uint8_t*>(own) + kHeader;
         }
-        if (bytes > freeBytes) {
-            auto* block = static_cast<Block*>(std::malloc(kBlockBytes));
-            if (!block)
-                return nullptr;
-            block->previous = last;
-            last = block;
-            free = reinterpret_cast<std::uint8_t*>(block) + kHeader;
-            freeBytes = kBlockBytes - kHeader;
-        }
+        if (bytes > freeBytes && !addBlock())
+            return nullptr;
         std::uint8_t* cut = free;
         std::memset(cut, 0, bytes);
         free += bytes;
@@ -58,10 +61,37 @@ struct ElementBlocks {
         return cut;
     }
 
+    bool addBlock() {
+        Block* block;
+        std::size_t size;
+        if (heapBytes < kHeapBytes) {
+            size = kBlockBytes;
+            block = static_cast<Block*>(std::malloc(size));
+            if (!block)
+                return false;
+            block->mappedBytes = 0;
+            heapBytes += size;
+        } else {
+            size = kHugePageSize;
+            block = static_cast<Block*>(MapHugePages(size));
+            if (!block)
+                return false;
+            block->mappedBytes = size;
+        }
+        block->previous = last;
+        last = block;
+        free = reinterpret_cast<std::uint8_t*>(block) + kHeader;
+        freeBytes = size - kHeader;
+        return true;
+    }
+
     void release() {
         while (last) {
             Block* previous = last->previous;
-            std::free(last);
+            if (last->mappedBytes)
+                ::munmap(last, last->mappedBytes);
+            else
+                std::free(last);
             last = previous;
         }
     }

@@ -255,20 +255,22 @@ TEST_F(RecordingTest, WithoutAPageObjectClipsAreNotRecordedAndDrawingPaints) {
 // Elements are cut from blocks of the page's own, a large one from a block of its own: across
 // many blocks each keeps its record, and freeing one (as the writer drops those the picture holds)
 // leaves the others as they were until the page goes.
+// Megabytes of elements: past the blocks a page takes from the heap into mapped ones.
 TEST_F(RecordingTest, ManyElementsKeepTheirOrderAndRecords) {
+    constexpr int kLines = 30000, kPolygonAfter = 15000;
     std::vector<Point> outline;
     for (int i = 0; i < 3000; ++i)
         outline.push_back({i, i % 7});
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < kLines; ++i) {
         DrawLine(i, 0, i, 1, 1, kBlack, 0);
-        if (i == 1500)
+        if (i == kPolygonAfter)
             FillPolygon(outline.data(), int(outline.size()), 0, WINDING, 1, kBlack);
     }
-    ASSERT_EQ(page->elementCount, 3001);
-    FreeElement(page->elements[1500]);
-    for (int i = 0; i < 3001; ++i) {
+    ASSERT_EQ(page->elementCount, kLines + 1);
+    FreeElement(page->elements[kPolygonAfter]);
+    for (int i = 0; i < kLines + 1; ++i) {
         const PageElement& element = *page->elements[i];
-        if (i == 1501) {
+        if (i == kPolygonAfter + 1) {
             ASSERT_EQ(element.kind, ELEMENT_POLYGON);
             ASSERT_EQ(element.polygon->pointCount, 3000);
             EXPECT_TRUE(
@@ -277,7 +279,7 @@ TEST_F(RecordingTest, ManyElementsKeepTheirOrderAndRecords) {
             continue;
         }
         ASSERT_EQ(element.kind, ELEMENT_LINE);
-        ASSERT_EQ(element.line->x1, i < 1501 ? i : i - 1);
+        ASSERT_EQ(element.line->x1, i <= kPolygonAfter ? i : i - 1);
         ASSERT_EQ(element.line->y2, 1);
     }
 }
