@@ -215,8 +215,12 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
 
     const int background = settings::read(settings::BackgroundColor);
     const bool fitWidths = settings::read(settings::FitTextWidth);
-    std::string html =
-        "<html>\n<head>\n" + charsetMeta() + "<title>" + pageText(splitPath(htmlPath).name) + "</title>\n\n";
+    // In one page, every page is appended to the one file.
+    const PathParts parts = splitPath(htmlPath);
+    TextFileWriter file(writing.onePage ? parts.drive + parts.dir + "index.htm" : htmlPath,
+                        writing.onePage ? TextFileMode::Append : TextFileMode::Replace);
+    std::string& html = file.text();
+    html += "<html>\n<head>\n" + charsetMeta() + "<title>" + pageText(parts.name) + "</title>\n\n";
     html += kErrorScript;
     html += "<style type=\"text/css\">\n<!--\n";
     for (std::size_t i = 0; i < writing.fontClasses.size(); ++i)
@@ -234,7 +238,7 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
     const std::vector<WrittenLink> written = writtenLinks(links, htmlPath, writing.onePage);
     if (!writing.onePage || !settings::read(settings::RemovePics))
         html += pictureBlock(page, written, picturePath, writing);
-    AppendTextBlocks(html, page, writing.fontClasses, writing.pageTop, settings::read(settings::CheckSpaces),
+    AppendTextBlocks(file, page, writing.fontClasses, writing.pageTop, settings::read(settings::CheckSpaces),
                      settings::read(settings::CharSpaces), fitWidths);
     html += linkAnchors(written, writing.pageTop);
     if (fitWidths)
@@ -244,12 +248,7 @@ bool WritePageHtml(PageObject& page, const PageLinkList* links, const std::strin
         html += kFrameMessageScript;
     }
     html += "</body>\n</html>";
-
-    if (writing.onePage) {
-        const PathParts parts = splitPath(htmlPath);
-        return writeTextFile(parts.drive + parts.dir + "index.htm", std::move(html), TextFileMode::Append);
-    }
-    return writeTextFile(htmlPath, std::move(html), TextFileMode::Replace);
+    return file.finish();
 }
 
 } // namespace quillon

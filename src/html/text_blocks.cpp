@@ -436,9 +436,10 @@ std::vector<PageRun> pageRuns(const PageObject& page, bool forReaders) {
 // width its runs cover in the PDF, from the first run's start to the last run's advance, and its
 // text is cut into parts placed where the PDF has them; the rounding of the advances is then not taken
 // for a word space, and accents join their letters.
-void AppendTextBlocks(std::string& out, const PageObject& page, const FontClassTable& fontClasses,
+void AppendTextBlocks(TextFileWriter& file, const PageObject& page, const FontClassTable& fontClasses,
                       std::int64_t pageTop, bool checkSpaces, int charSpaces, bool fitWidths) {
     const std::vector<PageRun> runs = pageRuns(page, fitWidths);
+    std::string& out = file.text();
     std::string line;
     std::vector<TextPart> parts;
     std::vector<WrittenUnit> units;
@@ -511,6 +512,7 @@ void AppendTextBlocks(std::string& out, const PageObject& page, const FontClassT
             out += line;
             out += "</span></nobr></div>\n";
         }
+        file.spill();
     }
 }
 

@@ -178,5 +178,39 @@ TEST(TextFiles, EveryLineFeedIsStoredAfterACarriageReturn) {
     EXPECT_EQ(test::readFile(folder.file("text.htm")), "a\rb\r\n\r\nmore");
 }
 
+// A page of tens of thousands of glyphs goes to its file in pieces: every line feed is stored as
+// carriage return and line feed across the pieces, and the file it replaces stays as it was until
+// the writer finishes, or for good when it never does.
+TEST(TextFiles, LongTextReplacesTheFileInPiecesOnlyWhenFinished) {
+    const test::TempDir folder;
+    const std::string path = folder.file("page.htm");
+    ASSERT_TRUE(writeTextFile(path, "old\n", TextFileMode::Replace));
+    std::string stored;
+    const auto writeLines = [&](TextFileWriter& writer) {
+        for (int i = 0; i < 200000; ++i) {
+            const std::string line =
+                "<div>" + std::to_string(i) + "</div>" + std::string(std::size_t(i % 7), '\n');
+            writer.text() += line;
+            writer.spill();
+            for (const char c : line)
+                stored += c == '\n' ? "\r\n" : std::string(1, c);
+        }
+    };
+    {
+        TextFileWriter unfinished(path, TextFileMode::Replace);
+        writeLines(unfinished);
+    }
+    EXPECT_EQ(test::readFile(path), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+
+    stored.clear();
+    TextFileWriter writer(path, TextFileMode::Replace);
+    writeLines(writer);
+    EXPECT_EQ(test::readFile(path), "old\r\n");
+    ASSERT_TRUE(writer.finish());
+    EXPECT_GT(stored.size(), std::size_t(3) << 20);
+    EXPECT_TRUE(test::readFile(path) == stored); // no diff of megabytes printed when they differ
+}
+
 } // namespace
 } // namespace quillon
