@@ -1,19 +1,43 @@
 // The bitmap class: creation rules, header and colour-table sizes, BMP files read back by an
-// independent decoder, the packed form, and transparent copying.
+// independent decoder, the packed form, transparent copying, and the pixel memory kept between bitmaps.
 #include "surface/device_context.h"
 #include "surface/dib_bitmap.h"
 #include "surface/dib_format.h"
+#include "surface/pixel_store.h"
 
 #include "support/test_env.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
 namespace quillon {
 namespace {
+
+// Pixel memory of a destroyed surface serves the next one of about its size, zeroed again: a small
+// block whitened by hand, a page-sized one given back to the system while it is kept. Sizes no
+// other test uses, so that the block kept is this one.
+TEST(PixelSurfaces, MemoryKeptForTheNextSurfaceComesBackZeroed) {
+    for (const auto& [width, height] : {std::pair{37, 41}, std::pair{1111, 1333}}) {
+        cairo_surface_t* first = CreatePixelSurface(width, height);
+        ASSERT_EQ(cairo_surface_status(first), CAIRO_STATUS_SUCCESS);
+        const std::size_t size = std::size_t(cairo_image_surface_get_stride(first)) * height;
+        unsigned char* const data = cairo_image_surface_get_data(first);
+        std::memset(data, 0xA5, size);
+        cairo_surface_destroy(first);
+
+        cairo_surface_t* next = CreatePixelSurface(width, height);
+        ASSERT_EQ(cairo_surface_status(next), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_image_surface_get_data(next), data) << width << "x" << height;
+        const unsigned char* pixels = cairo_image_surface_get_data(next);
+        EXPECT_TRUE(std::all_of(pixels, pixels + size, [](unsigned char byte) { return byte == 0; }))
+            << width << "x" << height;
+        cairo_surface_destroy(next);
+    }
+}
 
 TEST(DibBitmapCreate, RefusedSizesAndDepthsLeaveTheBitmapAsItWas) {
     struct Case {
