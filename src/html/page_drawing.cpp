@@ -115,10 +115,14 @@ struct PageDrawing::Ahead {
             int page;
             {
                 std::unique_lock lock(guard);
-                changed.wait(lock, [this] { return stopping || nextToDraw > last || mayDraw(nextToDraw); });
+                // A thread that joined leaves as soon as it hears of a heavy page, not only once it
+                // gets a page: the thread it joined may take up every page that is left.
+                const auto leaves = [&] { return joined && held.heaviest() > kLightPageBytes; };
+                changed.wait(
+                    lock, [&] { return stopping || nextToDraw > last || mayDraw(nextToDraw) || leaves(); });
                 if (stopping || nextToDraw > last)
                     return;
-                if (joined && held.heaviest() > kLightPageBytes) {
+                if (leaves()) {
                     mostDrawing = --drawing;
                     leftAfter = std::max(leftAfter, lastDrawn);
                     const OwnedHandle closed = withdraw(handle); // closed once the guard is let go

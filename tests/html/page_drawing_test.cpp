@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillon {
@@ -127,16 +128,38 @@ TEST_F(PageDrawingJoins, NoThreadJoinsForTheLastPage) {
 }
 
 // Once a page turns out heavy, a thread that joined leaves (its heap would keep such a page's
-// memory), and none joins again; the pages still all come whole.
+// memory), even while the thread it joined has the pages, and none joins again; the pages still all
+// come whole.
 TEST_F(PageDrawingJoins, AThreadThatJoinedLeavesOnceAPageIsHeavy) {
     std::vector<std::string> contents = numberedRules(16);
     contents[4] = heavyPage();
-    std::vector<int> drawing;
-    const std::vector<int> elements = drawnPages(contents, 1, 2, &drawing);
+    const std::vector<test::PageSpec> pages(contents.begin(), contents.end());
+    test::writeFile(work.file("heavy.pdf"), test::makePdf(pages));
+    DocumentHandle* handle = PDF_Open(work.file("heavy.pdf").c_str(), nullptr, nullptr, 72);
+    ASSERT_NE(handle, nullptr);
+    std::vector<int> elements;
+    {
+        PageDrawing pageDrawing(handle, DrawnForm::PageObjects, 1, 16, 1, 2,
+                                [](const PageWaits&) { return true; });
+        for (int page = 1; page <= 16; ++page) {
+            elements.push_back(pageDrawing.Take(page).object->elementCount);
+            if (page == 1) {
+                EXPECT_EQ(pageDrawing.DrawingThreads(), 2);
+            }
+            if (page == 5) {
+                // The thread leaves on its own time; it is not waited for otherwise.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (pageDrawing.DrawingThreads() > 1 && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (page >= 5) {
+                EXPECT_EQ(pageDrawing.DrawingThreads(), 1) << page;
+            }
+        }
+    }
+    PDF_Close(handle);
     EXPECT_EQ(elements, drawnPages(contents, 0, 0));
     EXPECT_GT(elements[4], 100000);
-    EXPECT_EQ(drawing.front(), 2);
-    EXPECT_EQ(drawing.back(), 1);
 }
 
 } // namespace
