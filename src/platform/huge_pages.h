@@ -7,8 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <string>
 
 namespace quillon {
 
@@ -38,17 +36,6 @@ inline void* MapHugePages(std::size_t size) {
         ::munmap(end, std::size_t(start + length + kHugePageSize - end));
     ::madvise(aligned, length, MADV_HUGEPAGE);
     return aligned;
-}
-
-// Whether memory marked for huge pages gets them: the system has not turned them off. Without them,
-// memory given back and touched again costs a fault for every 4 KiB.
-inline bool HugePagesGiven() {
-    static const bool given = [] {
-        std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-        std::string modes;
-        return std::getline(setting, modes) && modes.find("[never]") == std::string::npos;
-    }();
-    return given;
 }
 
 // The size from which a block the caller is about to write whole is worth prefaulting.

@@ -54,10 +54,8 @@ class KeptPixels {
                 // A block much larger than asked for would keep the larger size alive for no use.
                 if (block->size >= size && block->size - size <= size / 4) {
                     void* data = block->data;
-                    const bool zeroed = block->givenBack;
                     m_blocks.erase(block);
-                    if (!zeroed)
-                        std::memset(data, 0, size);
+                    std::memset(data, 0, size);
                     return data;
                 }
             }
@@ -68,33 +66,23 @@ class KeptPixels {
     void give(void* data, std::size_t size) {
         if (!data)
             return;
+        std::lock_guard lock(m_lock);
         if (size > kLargestKept) {
             release(data, size);
             return;
         }
-        // A kept page-sized block goes back to the system until it is used again: zeroed on its huge
-        // pages then, it costs what whitening it here would, and a heavy page's picture is not drawn
-        // beside the memory of pictures already written.
-        const bool givenBack = size >= kMappedFrom && HugePagesGiven() &&
-                               ::madvise(data, HugePageLength(size), MADV_DONTNEED) == 0;
-        std::lock_guard lock(m_lock);
         if (m_blocks.size() == kKept) {
             release(m_blocks.front().data, m_blocks.front().size);
             m_blocks.erase(m_blocks.begin());
         }
-        m_blocks.push_back(KeptBlock{data, size, givenBack});
+        m_blocks.push_back(PixelMemory{data, size});
     }
 
   private:
     static constexpr std::size_t kKept = 4;
     static constexpr std::size_t kLargestKept = std::size_t(64) << 20; // a page at 300 dpi is about 35 MB
-    struct KeptBlock {
-        void* data;
-        std::size_t size;
-        bool givenBack; // to the system, and so zero
-    };
     std::mutex m_lock;
-    std::vector<KeptBlock> m_blocks; // the oldest first
+    std::vector<PixelMemory> m_blocks; // the oldest first
 };
 
 // Never destroyed: process-wide bitmaps (the page bitmap) give their memory back when they are

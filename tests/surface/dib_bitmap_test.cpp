@@ -17,9 +17,9 @@
 namespace quillon {
 namespace {
 
-// Pixel memory of a destroyed surface serves the next one of about its size, zeroed again: a small
-// block whitened by hand, a page-sized one given back to the system while it is kept. Sizes no
-// other test uses, so that the block kept is this one.
+// Pixel memory of a destroyed surface serves the next one of about its size, zeroed again, a small
+// block from the heap as a page-sized one mapped on its own. Sizes no other test uses, so that the
+// block kept is this one.
 TEST(PixelSurfaces, MemoryKeptForTheNextSurfaceComesBackZeroed) {
     for (const auto& [width, height] : {std::pair{37, 41}, std::pair{1111, 1333}}) {
         cairo_surface_t* first = CreatePixelSurface(width, height);
