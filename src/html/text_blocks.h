@@ -19,9 +19,9 @@ namespace quillon {
 // parts placed where the PDF has them, runs of other fonts on its line stay in it, and the text is
 // what a reader searches for (accents joined with their letters, ideographs for Kangxi radicals).
 // Right-to-left text is written in reading order in both forms. Every run's class must be in
-// fontClasses. The blocks are appended to the text of out, which goes to its file as it grows: on a
-// page of tens of thousands of glyphs they are megabytes.
-void AppendTextBlocks(TextFileWriter& out, const PageObject& page, const FontClassTable& fontClasses,
+// fontClasses. The blocks are appended to the text of file, which goes out to the file as it grows:
+// on a page of tens of thousands of glyphs they are megabytes.
+void AppendTextBlocks(TextFileWriter& file, const PageObject& page, const FontClassTable& fontClasses,
                       std::int64_t pageTop, bool checkSpaces, int charSpaces, bool fitWidths);
 
 // The script element, written after the blocks of a page, that fits them with the faces of the
