@@ -110,26 +110,24 @@ struct PageDrawing::Ahead {
     // The loop of one drawing thread. A thread that joined because the converting thread kept
     // waiting leaves again once the pages turn heavy (see mayAddThread).
     void draw(DocumentHandle* handle, bool joined) {
-        int lastDrawn = 0;
         for (;;) {
             int page;
             {
                 std::unique_lock lock(guard);
                 // A thread that joined leaves as soon as it hears of a heavy page, not only once it
                 // gets a page: the thread it joined may take up every page that is left.
-                const auto leaves = [&] { return joined && held.heaviest() > kLightPageBytes; };
+                const auto leaves = [&] { return joined && pagesTurnedHeavy(); };
                 changed.wait(
                     lock, [&] { return stopping || nextToDraw > last || mayDraw(nextToDraw) || leaves(); });
                 if (stopping || nextToDraw > last)
                     return;
                 if (leaves()) {
                     mostDrawing = --drawing;
-                    leftAfter = std::max(leftAfter, lastDrawn);
                     const OwnedHandle closed = withdraw(handle); // closed once the guard is let go
                     lock.unlock();
                     return;
                 }
-                page = lastDrawn = nextToDraw++;
+                page = nextToDraw++;
             }
             Slot drawn;
             try {
@@ -165,14 +163,6 @@ struct PageDrawing::Ahead {
     // thread is added through a further opening of source if the waits ask for one.
     Slot take(int page, const DocumentHandle* source) {
         std::unique_lock lock(guard);
-        if (leftAfter != 0 && page > leftAfter && !heapReturned) {
-            // The pages of a thread that left are all gone: the memory of the heaviest stays free in
-            // that thread's heap, where no thread would use it again.
-            heapReturned = true;
-            lock.unlock();
-            ReturnFreedMemory();
-            lock.lock();
-        }
         const Clock::time_point asked = Clock::now();
         const auto drawn = [&] { return slotOf(page).filled(); };
         while (!drawn()) {
@@ -209,11 +199,12 @@ struct PageDrawing::Ahead {
 
     // Under the guard: a further thread may join and would find pages enough to draw to pay for its
     // opening and fonts, and the pages are light. Heavy pages would wait for the allowance all the
-    // same, and each thread's heap would keep the memory of the heaviest page it drew.
+    // same, and two of them drawn at once hold twice the memory.
     bool mayAddThread() const {
-        return drawing < mostDrawing && last - nextToDraw >= kPagesForAThread - 1 &&
-               held.heaviest() <= kLightPageBytes;
+        return drawing < mostDrawing && last - nextToDraw >= kPagesForAThread - 1 && !pagesTurnedHeavy();
     }
+
+    bool pagesTurnedHeavy() const { return held.heaviest() > kLightPageBytes; }
 
     // Starts a drawing thread through a further opening of source; when it cannot, no further one
     // is tried.
@@ -249,11 +240,9 @@ struct PageDrawing::Ahead {
     int nextToDraw;
     int nextToTake;
     bool stopping = false;
-    std::size_t drawing;       // the drawing threads started
-    std::size_t mostDrawing;   // those there may be
-    int leftAfter = 0;         // the last page a thread drew before it left, if one did
-    bool heapReturned = false; // the heap's free memory went back after that page
-    std::vector<Slot> slots;   // one per drawing thread there may be, by page number
+    std::size_t drawing;     // the drawing threads started
+    std::size_t mostDrawing; // those there may be
+    std::vector<Slot> slots; // one per drawing thread there may be, by page number
     WaitForPages waits;
     PagesInMemory held;                     // from each page's drawing to the taking of the next
     std::vector<DocumentHandle*> documents; // the caller's handle, then the further openings

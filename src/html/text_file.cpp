@@ -43,7 +43,7 @@ void addCarriageReturns(std::string& text) {
 
 } // namespace
 
-TextFileWriter::TextFileWriter(std::string path, TextFileMode mode) : m_path(std::move(path)), m_mode(mode) {
+TextFileWriter::TextFileWriter(std::string path, TextFileMode mode) : m_path(std::move(path)) {
     if (mode == TextFileMode::Replace)
         m_file.emplace(m_path);
 }
@@ -57,7 +57,7 @@ void TextFileWriter::spill() {
 }
 
 bool TextFileWriter::finish() {
-    if (m_mode == TextFileMode::Append) {
+    if (!m_file) {
         addCarriageReturns(m_text);
         return appendToFile(m_path, m_text);
     }

@@ -38,8 +38,7 @@ class TextFileWriter {
 
   private:
     std::string m_path;
-    TextFileMode m_mode;
-    std::optional<ReplacementFile> m_file; // when replacing
+    std::optional<ReplacementFile> m_file; // when replacing; appended text goes in at the end
     std::string m_text;
 };
 

@@ -37,10 +37,6 @@ void KeepFreedMemoryInHeap() {
     });
 }
 
-void ReturnFreedMemory() {
-    malloc_trim(0);
-}
-
 HeapOnHugePages::HeapOnHugePages() {
     KeepFreedMemoryInHeap(); // the block below must come from the heap, and its huge pages stay there
     // A block of two huge pages' size comes from the free end of the thread's heap, where the

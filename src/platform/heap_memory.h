@@ -10,10 +10,6 @@ namespace quillon {
 // scanned book, half as much processor time again). Set once for the process.
 void KeepFreedMemoryInHeap();
 
-// Gives the free memory of every thread's heap back to the system (all of it, whatever
-// KeepFreedMemoryInHeap keeps).
-void ReturnFreedMemory();
-
 // While it lives, the heap of the thread that made it (glibc gives each thread one of a few) grows
 // on a huge page for the next 2 MiB: one page fault instead of one for every 4 KiB,
 // which on virtual machines with shadow paging costs more than using the memory. For threads about

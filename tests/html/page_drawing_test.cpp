@@ -127,9 +127,9 @@ TEST_F(PageDrawingJoins, NoThreadJoinsForTheLastPage) {
     EXPECT_EQ(drawing, std::vector<int>(2, 1));
 }
 
-// Once a page turns out heavy, a thread that joined leaves (its heap would keep such a page's
-// memory), even while the thread it joined has the pages, and none joins again; the pages still all
-// come whole.
+// Once a page turns out heavy, a thread that joined leaves (two heavy pages drawn at once would hold
+// twice the memory), even while the thread it joined has the pages, and none joins again; the pages
+// still all come whole.
 TEST_F(PageDrawingJoins, AThreadThatJoinedLeavesOnceAPageIsHeavy) {
     std::vector<std::string> contents = numberedRules(16);
     contents[4] = heavyPage();
