@@ -100,7 +100,7 @@ bool convertPage(int first, DrawnPage& drawn, const std::string& outputPath, Pag
     PageObject& page = *drawn.object;
     const std::string pageFile = pageFileName(outputPath, page.pageNumber - first + 1);
     try {
-        return ConvertPageToHtml(page, drawn.links.get(), pageFile, writing);
+        return ConvertPageToHtml(page, drawn.links.get(), pageFile, writing, drawn.paintedEarly.get());
     } catch (const std::exception&) {
         return false; // out of memory or a file system failure: the page is not written
     }
@@ -110,17 +110,21 @@ bool convertPage(int first, DrawnPage& drawn, const std::string& outputPath, Pag
 // and a drawing thread for every further core makes the most of the others. Each drawing thread
 // beyond the first costs a document of its own and its fonts, which on two cores ate up what it won
 // on books of text; where the pages keep the converting thread waiting (scans, heavy drawings), its
-// own core is idle, and one more drawing thread joins for it.
+// own core is idle, and one more drawing thread joins for it. Page objects are drawn for their
+// pictures: a heavy page is painted onto its picture as it is drawn.
 std::unique_ptr<PageDrawing> drawPages(const ConversionOptions& options, DocumentHandle* handle,
                                        DrawnForm form, int first, int last) {
+    std::optional<ColorRef> pictureBackground;
+    if (form != DrawnForm::Bitmaps)
+        pictureBackground = ColorRef(settings::read(settings::BackgroundColor));
     if (options.drawingThreads >= 0)
         return std::make_unique<PageDrawing>(handle, form, first, last, options.drawingThreads,
-                                             options.drawingThreads, nullptr);
+                                             options.drawingThreads, nullptr, pictureBackground);
     const int cores = UsableCores();
     return std::make_unique<PageDrawing>(
         handle, form, first, last, std::min(cores - 1, kMostDrawingThreads),
         std::min(cores, kMostDrawingThreads),
-        [cores](const PageWaits& waits) { return AnotherThreadPays(waits, cores); });
+        [cores](const PageWaits& waits) { return AnotherThreadPays(waits, cores); }, pictureBackground);
 }
 
 // What the drawing of a page passed; the mask files' bound is told once per file.

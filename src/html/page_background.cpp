@@ -89,11 +89,9 @@ void clip(DeviceContext& dc, const ClipElement* element) {
         dc.SelectClipRgn(region.get());
 }
 
-} // namespace
-
-void DrawPageBackground(DeviceContext& dc, const PageObject& page) {
-    dc.SelectClipRgn(nullptr);
-    for (std::int32_t i = 0; i < page.elementCount; ++i) {
+// Draws the elements from index from on, with the clip in force on dc.
+void drawElements(DeviceContext& dc, const PageObject& page, std::int32_t from) {
+    for (std::int32_t i = from; i < page.elementCount; ++i) {
         const PageElement& element = *page.elements[i];
         switch (element.kind) {
         case ELEMENT_TEXT:
@@ -119,6 +117,33 @@ void DrawPageBackground(DeviceContext& dc, const PageObject& page) {
             break;
         }
     }
+}
+
+} // namespace
+
+void DrawPageBackground(DeviceContext& dc, const PageObject& page) {
+    dc.SelectClipRgn(nullptr);
+    drawElements(dc, page, 0);
+}
+
+bool PagePicture::paint(const PageObject& page, std::int32_t from) {
+    if (!m_dc) {
+        auto bitmap = std::make_unique<DibBitmap>();
+        if (!bitmap->Create(page.width, page.height))
+            return false;
+        m_bitmap = std::move(bitmap);
+        m_dc = std::make_unique<DeviceContext>(*m_bitmap);
+        m_dc->FillSolidRect(Rect{0, 0, page.width, page.height}, m_background);
+        m_dc->SetStretchBltMode(COLORONCOLOR);
+        m_dc->SelectClipRgn(nullptr);
+    }
+    drawElements(*m_dc, page, from);
+    return true;
+}
+
+std::unique_ptr<DibBitmap> PagePicture::take() {
+    m_dc.reset();
+    return std::move(m_bitmap);
 }
 
 } // namespace quillon

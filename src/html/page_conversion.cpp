@@ -9,9 +9,9 @@
 namespace quillon {
 
 bool ConvertPageToHtml(PageObject& page, const PageLinkList* links, const std::string& htmlPath,
-                       PageWriting& writing) {
+                       PageWriting& writing, PagePicture* paintedEarly) {
     const PictureFiles files = PictureFilesOf(htmlPath);
-    MakePagePicture(page, files);
+    MakePagePicture(page, files, paintedEarly);
     const bool written = WritePageHtml(page, links, htmlPath, files.picture, writing);
     // A page as tall as a PDF may claim would carry the running top past what int holds; the
     // later pages then stay at the bottom-most top there is.

@@ -32,12 +32,28 @@ namespace {
 // a megabyte, a plot of tens of thousands of elements tens of megabytes.
 constexpr std::uint64_t kPagesAheadBytes = std::uint64_t(16) << 20;
 
-DrawnPage drawPage(DocumentHandle* handle, DrawnForm form, int page) {
+// While it lives, heavy pages recorded on this thread are painted early onto picture.
+class PaintingEarly {
+  public:
+    explicit PaintingEarly(PagePicture* picture) { SetEarlyPainting(picture); }
+    ~PaintingEarly() { SetEarlyPainting(nullptr); }
+    PaintingEarly(const PaintingEarly&) = delete;
+    PaintingEarly& operator=(const PaintingEarly&) = delete;
+};
+
+DrawnPage drawPage(DocumentHandle* handle, DrawnForm form, std::optional<ColorRef> pictureBackground,
+                   int page) {
     DrawnPage drawn;
     if (form == DrawnForm::Bitmaps) {
         drawn.bitmap.reset(PDF_GetPageBmp(handle, page));
     } else {
-        drawn.object.reset(PDF_GetPageObject(handle, page));
+        auto picture = pictureBackground ? std::make_unique<PagePicture>(*pictureBackground) : nullptr;
+        {
+            const PaintingEarly painting(picture.get());
+            drawn.object.reset(PDF_GetPageObject(handle, page));
+        }
+        if (drawn.object && picture && picture->started())
+            drawn.paintedEarly = std::move(picture);
         if (drawn.object && form == DrawnForm::PageObjectsWithLinks)
             drawn.links.reset(PDF_GetPageHtmLink(handle, page));
     }
@@ -102,10 +118,11 @@ struct Slot {
 } // namespace
 
 struct PageDrawing::Ahead {
-    Ahead(DrawnForm form, int first, int last, std::size_t threads, std::size_t mostThreads,
-          JoinRule joinWhen)
-        : form(form), last(last), joinWhen(std::move(joinWhen)), nextToDraw(first), nextToTake(first),
-          drawing(threads), mostDrawing(mostThreads), slots(mostThreads), held(first, kPagesAheadBytes) {}
+    Ahead(DrawnForm form, std::optional<ColorRef> pictureBackground, int first, int last, std::size_t threads,
+          std::size_t mostThreads, JoinRule joinWhen)
+        : form(form), pictureBackground(pictureBackground), last(last), joinWhen(std::move(joinWhen)),
+          nextToDraw(first), nextToTake(first), drawing(threads), mostDrawing(mostThreads),
+          slots(mostThreads), held(first, kPagesAheadBytes) {}
 
     // The loop of one drawing thread. A thread that joined because the converting thread kept
     // waiting leaves again once the pages turn heavy (see mayAddThread).
@@ -132,7 +149,7 @@ struct PageDrawing::Ahead {
             Slot drawn;
             try {
                 const PageHeldIn heldPage(held, page);
-                drawn.page = drawPage(handle, form, page);
+                drawn.page = drawPage(handle, form, pictureBackground, page);
             } catch (...) {
                 drawn.failure = std::current_exception();
             }
@@ -233,6 +250,7 @@ struct PageDrawing::Ahead {
     }
 
     const DrawnForm form;
+    const std::optional<ColorRef> pictureBackground;
     const int last;
     const JoinRule joinWhen;
     std::mutex guard;
@@ -256,8 +274,8 @@ bool AnotherThreadPays(const PageWaits& waits, int cores) {
 }
 
 PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads,
-                         int mostThreads, JoinRule joinWhen)
-    : m_handle(handle), m_form(form) {
+                         int mostThreads, JoinRule joinWhen, std::optional<ColorRef> pictureBackground)
+    : m_handle(handle), m_form(form), m_pictureBackground(pictureBackground) {
     if (threads < 1 || last <= first)
         return;
     std::vector<OwnedHandle> openings;
@@ -269,7 +287,7 @@ PageDrawing::PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int 
     }
     KeepFreedMemoryInHeap(); // image blocks made here are freed on the converting thread
     const std::size_t started = openings.size() + 1;
-    auto ahead = std::make_unique<Ahead>(form, first, last, started,
+    auto ahead = std::make_unique<Ahead>(form, pictureBackground, first, last, started,
                                          std::max(started, std::size_t(mostThreads)), std::move(joinWhen));
     ahead->documents.push_back(handle);
     for (const OwnedHandle& opening : openings)
@@ -314,7 +332,7 @@ int PageDrawing::DrawingThreads() const {
 
 DrawnPage PageDrawing::Take(int page) {
     if (!m_ahead)
-        return drawPage(m_handle, m_form, page);
+        return drawPage(m_handle, m_form, m_pictureBackground, page);
     m_ahead->held.letGoBefore(page); // the caller is done with the page before
     Slot taken = m_ahead->take(page, m_handle);
     if (taken.failure)

@@ -3,12 +3,14 @@
 // each reading the file through an opening of the document of its own.
 #pragma once
 
+#include "html/page_background.h"
 #include "quillon/quillon.h"
 #include "surface/page_budget.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillon {
 
@@ -34,6 +36,8 @@ struct DrawnPage {
     std::unique_ptr<PageObject, PageObjectRelease> object; // null when it was not made
     std::unique_ptr<PageLinkList, LinkListRelease> links;  // with the object, when asked for
     std::unique_ptr<GlobalMemory, PageBitmapRelease> bitmap;
+    // The page's picture as far as it was painted while the object was recorded; null when none was.
+    std::unique_ptr<PagePicture> paintedEarly;
     PageLimit limitPassed = PageLimit::None;
     // The document's mask files had reached their bound when the page was drawn.
     bool maskFilesFull = false;
@@ -64,9 +68,11 @@ class PageDrawing {
     // last, so that memory holds a page per thread; and a page drawn ahead waits while the pages
     // held take more than an allowance, so that heavy pages are not held at once. Further drawing
     // threads join, up to mostThreads, when joinWhen says so and pages enough are left, while the
-    // pages are light; one that joined leaves again once a page turns out heavy.
+    // pages are light; one that joined leaves again once a page turns out heavy. With a picture
+    // background, page objects of many elements are painted early onto pictures of that
+    // background (DrawnPage::paintedEarly).
     PageDrawing(DocumentHandle* handle, DrawnForm form, int first, int last, int threads, int mostThreads,
-                JoinRule joinWhen);
+                JoinRule joinWhen, std::optional<ColorRef> pictureBackground = std::nullopt);
     // Pages drawn ahead and not taken are dropped; their drawing is cut short.
     ~PageDrawing();
     PageDrawing(const PageDrawing&) = delete;
@@ -85,6 +91,7 @@ class PageDrawing {
     struct Ahead;
     DocumentHandle* m_handle;
     DrawnForm m_form;
+    std::optional<ColorRef> m_pictureBackground;
     std::unique_ptr<Ahead> m_ahead; // null when the pages are drawn on the taking thread
 };
 

@@ -7,8 +7,8 @@
 #include "platform/program_dir.h"
 #include "platform/written_bytes.h"
 #include "settings/settings.h"
-#include "surface/device_context.h"
 #include "surface/dib_bitmap.h"
+#include "surface/page_object.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -124,12 +124,13 @@ PendingPicture* pictureInFlight(const PictureKey& key) {
 
 } // namespace
 
-void MakePagePicture(const PageObject& page, const PictureFiles& files) {
+void MakePagePicture(const PageObject& page, const PictureFiles& files, PagePicture* paintedEarly) {
     const int background = settings::read(settings::BackgroundColor);
     const int quality = settings::read(settings::JpgQuality);
     const bool grayscale = settings::read(settings::Grayscale);
     std::vector<std::string> encoder = EncoderCommandLine(files, quality, grayscale);
-    std::optional<std::string> drawing = PictureDrawing(page);
+    // What a page painted early drew is no longer known: its picture is neither kept nor shared.
+    std::optional<std::string> drawing = paintedEarly ? std::nullopt : PictureDrawing(page);
     std::optional<PictureKey> key;
     if (drawing) {
         key = PictureKey{.width = page.width,
@@ -148,14 +149,14 @@ void MakePagePicture(const PageObject& page, const PictureFiles& files) {
         if (WriteKeptPicture(*key, files.picture))
             return;
     }
-    auto bitmap = std::make_unique<DibBitmap>();
-    if (bitmap->Create(page.width, page.height)) {
-        DeviceContext dc(*bitmap);
-        dc.FillSolidRect(Rect{0, 0, page.width, page.height}, ColorRef(background));
-        dc.SetStretchBltMode(COLORONCOLOR);
-        DrawPageBackground(dc, page);
+    std::unique_ptr<DibBitmap> bitmap;
+    if (paintedEarly) {
+        paintedEarly->paint(page, PaintedEarlyUpTo(page));
+        bitmap = paintedEarly->take();
     } else {
-        bitmap.reset();
+        PagePicture picture{ColorRef(background)};
+        picture.paint(page, 0);
+        bitmap = picture.take();
     }
     finishPicturesBeyond(kPicturesInFlight - 1);
     if (!encoding().overlapped) {

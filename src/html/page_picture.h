@@ -2,6 +2,7 @@
 // turned into the page's JPEG file by the encoder program, and the BMP file removed again.
 #pragma once
 
+#include "html/page_background.h"
 #include "quillon/quillon.h"
 
 #include <string>
@@ -25,8 +26,9 @@ std::vector<std::string> EncoderCommandLine(const PictureFiles& files, int quali
 // Draws the page's background in the background colour of the settings, saves it as a 24-bit BMP
 // file, runs the encoder with the quality and grey setting of the settings and deletes the BMP
 // file again. When the bitmap cannot be made no BMP is written; the encoder runs all the same.
-// Returns when the picture is written, unless an OverlappedPictureEncoding is alive.
-void MakePagePicture(const PageObject& page, const PictureFiles& files);
+// Returns when the picture is written, unless an OverlappedPictureEncoding is alive. paintedEarly,
+// when given, holds the picture of page as far as it was painted while page was recorded.
+void MakePagePicture(const PageObject& page, const PictureFiles& files, PagePicture* paintedEarly = nullptr);
 
 // While an object of this class lives, MakePagePicture returns once the picture is drawn: saving it
 // as the BMP file, encoding it and deleting the BMP file go on on the machine's other core while

@@ -19,8 +19,12 @@ void PageOutputDev::startPage(int pageNum, GfxState* state, XRef* xref) {
     // While a page object is recorded nothing paints into the page bitmap and the page's size comes
     // from the device, so the bitmap is left as it is: making and whitening a page-sized bitmap was
     // a fifth of converting a one-page file.
-    if (GetCurrentPageObject())
+    if (PageObject* page = GetCurrentPageObject()) {
+        // Known from the start, for a picture painted while the page is recorded.
+        page->width = pageWidth();
+        page->height = pageHeight();
         return;
+    }
     DibBitmap& bitmap = PageBitmap();
     bitmap.Destroy();
     if (bitmap.CreateWithDepth(pageWidth(), pageHeight(), 24))

@@ -10,6 +10,18 @@
 
 namespace quillon {
 
+namespace {
+
+// The page object being recorded on this thread, null while the surface paints. A heavy page is
+// painted early here, between elements.
+PageObject* recordingPage() {
+    PageObject* page = GetCurrentPageObject();
+    PaintEarlyWhenDue(page);
+    return page;
+}
+
+} // namespace
+
 // Pages of one file are drawn on several threads at once, each on a bitmap of its own.
 DibBitmap& PageBitmap() {
     thread_local DibBitmap pageBitmap;
@@ -25,7 +37,7 @@ void SetCharSet(std::uint32_t charSet) {
 }
 
 void DrawLine(int x1, int y1, int x2, int y2, int width, ColorRef color, int penStyle) {
-    if (PageObject* page = GetCurrentPageObject()) {
+    if (PageObject* page = recordingPage()) {
         RecordLine(page, x1, y1, x2, y2, width, color, penStyle);
         return;
     }
@@ -42,7 +54,7 @@ void DrawLine(int x1, int y1, int x2, int y2, int width, ColorRef color, int pen
 void FillPolygon(const Point* points, int count, int shape, int fillRule, int flag, ColorRef color) {
     if (!points || count < 1)
         return;
-    if (PageObject* page = GetCurrentPageObject()) {
+    if (PageObject* page = recordingPage()) {
         RecordPolygon(page, points, count, shape, fillRule, flag, color);
         return;
     }
@@ -59,7 +71,7 @@ void DrawString(int x, int y, const std::uint16_t* text, int length, const char*
                 int fontHeight, int bold, int italic, ColorRef fillColor, ColorRef strokeColor,
                 int renderMode, double angle, int vertical) {
     DibBitmap& bitmap = PageBitmap();
-    PageObject* page = GetCurrentPageObject();
+    PageObject* page = recordingPage();
     PreparedText prepared;
     if (!PrepareText(x, y, text, length, fontName, fontWidth, fontHeight, bold, italic, angle, vertical,
                      bitmap.GetCharSet(), page ? TextUse::Recording : TextUse::Painting, prepared))
@@ -119,7 +131,7 @@ void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeig
     BitmapInfo info{};
     if (!DescribeImage(bitsPerPixel, color, sourceWidth, sourceHeight, info))
         return;
-    if (PageObject* page = GetCurrentPageObject()) {
+    if (PageObject* page = recordingPage()) {
         RecordImage(page, info, pixels, x, y, width, height, run);
         return;
     }
@@ -138,7 +150,7 @@ void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeig
 
 void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeight, PixelBuffer pixels, int x,
                int y, int width, int height, const TextRun* run) {
-    PageObject* page = GetCurrentPageObject();
+    PageObject* page = recordingPage();
     BitmapInfo info{};
     if (!page || !pixels || !DescribeImage(bitsPerPixel, color, sourceWidth, sourceHeight, info)) {
         DrawImage(bitsPerPixel, color, sourceWidth, sourceHeight, pixels.get(), x, y, width, height, run);
@@ -148,7 +160,7 @@ void DrawImage(int bitsPerPixel, ColorRef color, int sourceWidth, int sourceHeig
 }
 
 void RecordClip(const Region* region) {
-    if (PageObject* page = GetCurrentPageObject())
+    if (PageObject* page = recordingPage())
         RecordClipElement(page, region);
 }
 

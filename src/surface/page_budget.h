@@ -25,7 +25,8 @@ class PageBudget {
     // Gives back bytes taken for something that is gone again.
     void give(std::uint64_t bytes);
 
-    // The page's clock stands for a while: it waited that long for other pages (pages_in_memory.h).
+    // The page's clock stands for a while: it waited that long for other pages (pages_in_memory.h),
+    // or was painted early (page_object.h).
     void pause(std::chrono::steady_clock::duration stood);
 
     // The limit the page has passed, if any; reads the clock.

@@ -3,7 +3,9 @@
 #include "surface/page_object.h"
 
 #include "platform/huge_pages.h"
+#include "surface/page_budget.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,7 +42,8 @@ struct ElementBlocks {
     Block* last;        // the most recent block, and through it every other
     std::uint8_t* free; // the uncut rest of the block being cut
     std::size_t freeBytes;
-    std::size_t heapBytes; // taken from the heap so far
+    std::size_t heapBytes;  // taken from the heap so far
+    std::size_t takenBytes; // in the blocks held now
 
     // bytes (a multiple of the alignment) of zeroed memory; null when memory runs out.
     void* take(std::size_t bytes) {
@@ -50,6 +53,7 @@ struct ElementBlocks {
                 return nullptr;
             own->previous = last;
             last = own; // the block being cut stays the one it was
+            takenBytes += kHeader + bytes;
             return reinterpret_cast<std::uint8_t*>(own) + kHeader;
         }
         if (bytes > freeBytes && !addBlock())
@@ -82,9 +86,12 @@ struct ElementBlocks {
         last = block;
         free = reinterpret_cast<std::uint8_t*>(block) + kHeader;
         freeBytes = size - kHeader;
+        takenBytes += size;
         return true;
     }
 
+    // Frees every block; the blocks cut afterwards come from the heap only while the page's share
+    // of it lasts.
     void release() {
         while (last) {
             Block* previous = last->previous;
@@ -94,19 +101,30 @@ struct ElementBlocks {
                 std::free(last);
             last = previous;
         }
+        free = nullptr;
+        freeBytes = 0;
+        takenBytes = 0;
     }
 };
 
 // A page object and the blocks of its packed elements. The page object handed out is the first
-// member, so that the blocks are found from it.
+// member, so that the blocks are found from it. Text has blocks of its own: the page's HTML needs
+// it to the end, while what paints into the picture may be painted early and go (EarlyPainting).
 struct RecordedPage {
     PageObject object;
-    ElementBlocks blocks;
+    ElementBlocks textBlocks;
+    ElementBlocks paintBlocks;
+    // The elements before this one that paint were painted early and are gone.
+    std::int32_t paintedUpTo;
 };
 static_assert(std::is_standard_layout_v<RecordedPage> && std::is_trivial_v<RecordedPage>);
 
-ElementBlocks& blocksOf(PageObject* page) {
-    return reinterpret_cast<RecordedPage*>(page)->blocks;
+RecordedPage& recordedPage(PageObject* page) {
+    return *reinterpret_cast<RecordedPage*>(page);
+}
+
+ElementBlocks& blocksOf(PageObject* page, int kind) {
+    return kind == ELEMENT_TEXT ? recordedPage(page).textBlocks : recordedPage(page).paintBlocks;
 }
 
 // Each drawing thread records its own page. The clip in force is the last clip element recorded
@@ -116,6 +134,7 @@ struct Recording {
     std::int32_t clipInForce = -1;
 };
 thread_local Recording t_recording;
+thread_local EarlyPainting* t_earlyPainting = nullptr;
 
 // The list grows by doubling; its capacity is the next power of two at or above the count.
 bool isPowerOfTwo(std::int32_t n) {
@@ -164,6 +183,28 @@ void setRecord(PageElement& element, int kind, void* record) {
 
 std::uint8_t* packedRecord(PageElement* element) {
     return reinterpret_cast<std::uint8_t*>(element) + packedOffset(sizeof(PageElement));
+}
+
+bool isPacked(PageElement* element) {
+    return recordOf(*element) == packedRecord(element);
+}
+
+// Lets the elements painted early go, all but the text, with the blocks that held them. The
+// picture keeps the clip in force for the elements after them.
+void dropPainted(PageObject* page) {
+    RecordedPage& recorded = recordedPage(page);
+    std::int32_t kept = recorded.paintedUpTo;
+    for (std::int32_t i = recorded.paintedUpTo; i < page->elementCount; ++i) {
+        PageElement* element = page->elements[i];
+        if (element->kind == ELEMENT_TEXT)
+            page->elements[kept++] = element;
+        else
+            FreeElement(element);
+    }
+    page->elementCount = kept;
+    recorded.paintedUpTo = kept;
+    t_recording.clipInForce = -1; // the next clip is recorded even when it is the same
+    recorded.paintBlocks.release();
 }
 
 // Adds element to the page's list, growing it; false when memory runs out or the list is full.
@@ -223,6 +264,34 @@ const PageElement* ClipInForce(const PageObject* page) {
     return page->elements[index];
 }
 
+// Painted early once the elements that paint take this much: a few times a page of a million lines,
+// never a page of text or a page of a few plots.
+constexpr std::size_t kEarlyPaintingBytes = std::size_t(4) << 20;
+
+void SetEarlyPainting(EarlyPainting* painting) {
+    t_earlyPainting = painting;
+}
+
+void PaintEarlyWhenDue(PageObject* page) {
+    EarlyPainting* painting = t_earlyPainting;
+    if (!painting || !page || page != t_recording.page ||
+        recordedPage(page).paintBlocks.takenBytes < kEarlyPaintingBytes)
+        return;
+    // The page's time limit is for drawing it: the clock stands while it is painted.
+    const auto start = std::chrono::steady_clock::now();
+    const bool painted = painting->paint(*page, recordedPage(page).paintedUpTo);
+    if (PageBudget* budget = CurrentPageBudget())
+        budget->pause(std::chrono::steady_clock::now() - start);
+    if (painted)
+        dropPainted(page);
+    else
+        t_earlyPainting = nullptr; // no picture: the page is painted when it is written
+}
+
+std::int32_t PaintedEarlyUpTo(const PageObject& page) {
+    return reinterpret_cast<const RecordedPage&>(page).paintedUpTo;
+}
+
 PageObject* NewPageObject() {
     auto* page = static_cast<RecordedPage*>(std::calloc(1, sizeof(RecordedPage)));
     return page ? &page->object : nullptr;
@@ -234,7 +303,8 @@ void DestroyPageObject(PageObject* page) {
     for (std::int32_t i = 0; i < page->elementCount; ++i)
         FreeElement(page->elements[i]);
     std::free(page->elements);
-    blocksOf(page).release();
+    recordedPage(page).textBlocks.release();
+    recordedPage(page).paintBlocks.release();
     std::free(reinterpret_cast<RecordedPage*>(page));
 }
 
@@ -257,7 +327,7 @@ PackedElement NewPackedElement(PageObject* page, int kind, std::size_t recordSiz
                       extraAt = recordAt + packedOffset(recordSize);
     if (!page || extraBytes > SIZE_MAX / 2)
         return {};
-    auto* block = static_cast<std::uint8_t*>(blocksOf(page).take(packedOffset(extraAt + extraBytes)));
+    auto* block = static_cast<std::uint8_t*>(blocksOf(page, kind).take(packedOffset(extraAt + extraBytes)));
     if (!block)
         return {};
     auto* element = reinterpret_cast<PageElement*>(block);
@@ -270,7 +340,7 @@ bool AppendPackedElement(PageObject* page, PageElement* element) {
 }
 
 void FreeElement(PageElement* element) {
-    if (!element || recordOf(*element) == packedRecord(element))
+    if (!element || isPacked(element))
         return; // a packed element goes with its page's blocks
     freeRecord(element->kind, recordOf(*element));
     std::free(element);

@@ -38,6 +38,31 @@ PackedElement NewPackedElement(PageObject* page, int kind, std::size_t recordSiz
 // Appends a packed element of page with its record filled in; false when the list cannot grow.
 bool AppendPackedElement(PageObject* page, PageElement* element);
 
+// Paints what a page being recorded has drawn so far into the page's picture, so that a page of
+// hundreds of thousands of lines lets its elements go as it is recorded instead of holding them all
+// until it is written.
+class EarlyPainting {
+  public:
+    // Paints the elements of page from index from on, in order, as its picture paints them; false
+    // when the picture cannot be made, and the elements then stay.
+    virtual bool paint(const PageObject& page, std::int32_t from) = 0;
+
+  protected:
+    ~EarlyPainting() = default;
+};
+
+// While painting is set (null: none), a page recorded on this thread whose elements that paint
+// hold a few megabytes is handed to it, and those elements, all but its text, then leave the page.
+// The page's clip in force stays with it.
+void SetEarlyPainting(EarlyPainting* painting);
+
+// For the surface, before it records an element for page: paints page early when it is due.
+void PaintEarlyWhenDue(PageObject* page);
+
+// Elements before this index of page (made by NewPageObject) that paint were painted early and have
+// left it; 0 when none were.
+std::int32_t PaintedEarlyUpTo(const PageObject& page);
+
 // Frees one element of a page object with its record and everything that owns; nothing for a
 // packed element, which goes with its page.
 void FreeElement(PageElement* element);

@@ -9,6 +9,9 @@
 #include "support/test_env.h"
 #include "surface/device_context.h"
 #include "surface/dib_bitmap.h"
+#include "surface/drawing_surface.h"
+#include "surface/page_object.h"
+#include "surface/region.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -104,6 +107,70 @@ TEST_F(PageBackgroundTest, DrawsInRecordingOrderWithClipsAndLeavesWhiteImagePixe
     EXPECT_EQ(at(10, 70), blue);
     EXPECT_EQ(at(50, 70), kWhite) << "cut to the clip";
     EXPECT_EQ(at(50, 90), blue) << "after the reset nothing is cut";
+}
+
+// A page of plots recorded through the surface: 150,000 lines in six bands, one below the other,
+// each band's lines cut by a clip of its own or by none, with horizontal and turned text among them.
+void recordPlot(PageObject* page) {
+    SetCurrentPageObject(page);
+    page->width = page->height = 120; // the device sets them when the page starts
+    for (int i = 0; i < 150'000; ++i) {
+        const int band = i / 25'000;
+        if (i % 25'000 == 0) {
+            const RegionPtr clip = band % 2 ? nullptr : CreateRectRgn(10 + 10 * band, 0, 60 + 10 * band, 120);
+            RecordClip(clip.get());
+        }
+        if (i % 9'000 == 0) {
+            const std::u16string text = u"W" + std::u16string(1, char16_t(u'a' + i / 9'000));
+            DrawString(20, 60, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()),
+                       "Liberation Sans", 20, 20, 0, 0, RGB(0, 0, 0), RGB(0, 0, 0), 0, i % 2 ? 90 : 0, 0);
+        }
+        const int y = band * 20 + i % 19;
+        DrawLine(0, y, 120, y + i % 3, 1 + i % 2, RGB(i % 251, i * 7 % 253, i * 13 % 255), 0);
+    }
+    SetCurrentPageObject(nullptr);
+}
+
+std::vector<std::u16string> textsOf(const PageObject& page) {
+    std::vector<std::u16string> texts;
+    for (std::int32_t i = 0; i < page.elementCount; ++i)
+        if (const TextRun* run = page.elements[i]->kind == ELEMENT_TEXT ? page.elements[i]->text : nullptr)
+            texts.emplace_back(reinterpret_cast<const char16_t*>(run->text), std::size_t(run->length));
+    return texts;
+}
+
+TEST(PagePicture, PaintedWhileRecordedItIsTheSamePictureAndThePageKeepsItsText) {
+    test::IsolatedUser user;
+    constexpr ColorRef background = RGB(250, 240, 200);
+    const std::unique_ptr<PageObject, decltype(&DestroyPageObject)> whole(NewPageObject(), DestroyPageObject),
+        early(NewPageObject(), DestroyPageObject);
+    recordPlot(whole.get());
+    PagePicture picture(background);
+    SetEarlyPainting(&picture);
+    recordPlot(early.get());
+    SetEarlyPainting(nullptr);
+
+    ASSERT_TRUE(picture.started());
+    const std::int32_t upTo = PaintedEarlyUpTo(*early);
+    EXPECT_EQ(PaintedEarlyUpTo(*whole), 0);
+    ASSERT_GT(upTo, 0);
+    for (std::int32_t i = 0; i < upTo; ++i)
+        ASSERT_EQ(early->elements[i]->kind, ELEMENT_TEXT) << "only text stays of what was painted";
+    EXPECT_LT(early->elementCount, whole->elementCount / 2);
+    EXPECT_EQ(textsOf(*early), textsOf(*whole));
+    EXPECT_EQ(textsOf(*whole).size(), 17u);
+
+    picture.paint(*early, upTo);
+    const std::unique_ptr<DibBitmap> painted = picture.take();
+    PagePicture atOnce(background);
+    ASSERT_TRUE(atOnce.paint(*whole, 0));
+    const std::unique_ptr<DibBitmap> expected = atOnce.take();
+    ASSERT_TRUE(painted && expected);
+    int differing = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+            differing += painted->GetPixel(x, y) != expected->GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(PageBackgroundTest, OnlyTurnedTextIsDrawn) {
