@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace quillon {
 
@@ -131,6 +132,30 @@ std::size_t lineBreakWithin(const char* p, std::size_t length) {
     return length;
 }
 
+// A file's mapped bytes read a stretch at a time, the stretches well behind let go: a file of tens
+// of megabytes (a scanned book) is then never resident whole, which made its scan the largest
+// memory of the whole conversion. Bytes read again after they were let go are mapped anew from the
+// page cache.
+class MappedStretches {
+  public:
+    static constexpr std::size_t kStretch = std::size_t(1) << 20;
+
+    explicit MappedStretches(const char* bytes) : m_bytes(const_cast<char*>(bytes)) {}
+
+    // The stretch that ends at end is read next: those before the one before it go.
+    void readingUpTo(std::size_t end) {
+        if (end < 3 * kStretch)
+            return;
+        const std::size_t to = (end - 2 * kStretch) / kStretch * kStretch;
+        ::madvise(m_bytes + m_letGoTo, to - m_letGoTo, MADV_DONTNEED);
+        m_letGoTo = to;
+    }
+
+  private:
+    char* m_bytes; // page-aligned, as mapped
+    std::size_t m_letGoTo = 0;
+};
+
 // Lines as the engine's streams read them: at most 255 bytes, ending at LF, CR or CR LF (taken
 // with the line); a longer line goes on as the next one. Reading begins at the "%PDF-" header,
 // where the engine's stream begins when the header is found in the first kilobyte.
@@ -162,6 +187,9 @@ class LineReader {
         }
         return true;
     }
+
+    // Where the next line begins.
+    std::size_t position() const { return m_at; }
 
   private:
     // The engine looks for the header in the first 1024 bytes.
@@ -215,6 +243,9 @@ class HeaderScan {
         }
     }
 
+    // Where the next line to be read begins.
+    std::size_t position() const { return m_lines.position(); }
+
   private:
     static bool isLexerSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
     static bool isCSpace(char c) { return isLexerSpace(c) || c == '\v'; }
@@ -264,43 +295,70 @@ class HeaderScan {
 
 class Claims {
   public:
-    explicit Claims(std::string_view bytes) : m_bytes(bytes) {}
+    // stretches, when given, maps the bytes as they are read.
+    Claims(std::string_view bytes, MappedStretches* stretches)
+        : m_bytes(bytes), m_stretches(stretches), m_headers(bytes) {}
 
+    // The three scans go through the bytes side by side, a stretch at a time: every occurrence
+    // that begins in a stretch is taken before the next stretch is read.
     std::int64_t largest() {
-        objectHeaders();
-        crossReferenceTables();
-        names();
+        for (std::size_t end = 0; end < m_bytes.size();) {
+            end = std::min(m_bytes.size(), end + MappedStretches::kStretch);
+            if (m_stretches)
+                m_stretches->readingUpTo(end);
+            objectHeaders(end);
+            m_nextTable = eachOccurrence(std::string_view("xref"), m_nextTable, end,
+                                         [this](std::size_t at) { return crossReferenceTable(at); });
+            m_nextName = eachOccurrence('/', m_nextName, end, [this](std::size_t at) { return name(at); });
+        }
         return m_largest;
     }
 
   private:
     void claim(std::int64_t number) { m_largest = std::max(m_largest, number); }
 
+    // Hands every what that begins at or after from and before end to take, which says where the
+    // search goes on; returns where the search goes on after end.
+    template <typename What, typename Take>
+    std::size_t eachOccurrence(What what, std::size_t from, std::size_t end, Take take) const {
+        std::size_t length = 1;
+        if constexpr (!std::is_same_v<What, char>)
+            length = what.size();
+        // An occurrence that begins before end may end after it.
+        const std::string_view searched = m_bytes.substr(0, end + length - 1);
+        for (std::size_t at = searched.find(what, from); at != std::string_view::npos;
+             at = searched.find(what, from))
+            from = take(at);
+        return std::max(from, end);
+    }
+
     // "N G obj" headers, found as the engine's rebuilding finds them (see HeaderScan).
-    void objectHeaders() {
-        HeaderScan scan(m_bytes);
-        while (const auto number = scan.next())
+    // A header may still wait in the line read last: the last stretch goes to the end.
+    void objectHeaders(std::size_t end) {
+        while (end == m_bytes.size() || m_headers.position() < end) {
+            const auto number = m_headers.next();
+            if (!number)
+                return; // the end of the bytes
             claim(*number);
+        }
     }
 
     // "xref" and its subsections "first count", each followed by its count of entries: the table
     // is sized for first + count entries before they are read.
-    void crossReferenceTables() {
-        for (std::size_t at = m_bytes.find("xref"); at != std::string_view::npos;
-             at = m_bytes.find("xref", at + 4)) {
-            if (!standsAlone(at, 4))
-                continue; // "startxref" is another word
-            Tokens tokens(m_bytes, at + 4);
-            for (;;) {
-                const auto first = tokens.integer();
-                const auto count = first ? tokens.integer() : std::nullopt;
-                if (!count || *first < 0 || *count < 0)
-                    break;
-                claim(*first + *count - 1);
-                if (!skipEntries(tokens, *count))
-                    break;
-            }
+    std::size_t crossReferenceTable(std::size_t at) {
+        if (!standsAlone(at, 4))
+            return at + 4; // "startxref" is another word
+        Tokens tokens(m_bytes, at + 4);
+        for (;;) {
+            const auto first = tokens.integer();
+            const auto count = first ? tokens.integer() : std::nullopt;
+            if (!count || *first < 0 || *count < 0)
+                break;
+            claim(*first + *count - 1);
+            if (!skipEntries(tokens, *count))
+                break;
         }
+        return at + 4;
     }
 
     static bool skipEntries(Tokens& tokens, std::int64_t count) {
@@ -319,30 +377,28 @@ class Claims {
 
     // /Size with the table's size, /Index with pairs "first count"; names may spell their letters
     // as #xx.
-    void names() {
-        for (std::size_t at = m_bytes.find('/'); at != std::string_view::npos;
-             at = m_bytes.find('/', at + 1)) {
-            std::size_t end = at + 1;
-            if (end == m_bytes.size() || (m_bytes[end] != 'S' && m_bytes[end] != 'I' && m_bytes[end] != '#'))
-                continue; // neither name can begin here; most names are passed over by this
-            const std::string name = nameAt(end);
-            if (name == "Size") {
-                Tokens tokens(m_bytes, end);
-                if (const auto size = tokens.integer())
-                    claim(*size - 1);
-            } else if (name == "Index") {
-                Tokens tokens(m_bytes, end);
-                if (!tokens.character('['))
-                    continue;
-                for (;;) {
-                    const auto first = tokens.integer();
-                    const auto count = first ? tokens.integer() : std::nullopt;
-                    if (!count)
-                        break;
-                    claim(*first + *count - 1);
-                }
+    std::size_t name(std::size_t at) {
+        std::size_t end = at + 1;
+        if (end == m_bytes.size() || (m_bytes[end] != 'S' && m_bytes[end] != 'I' && m_bytes[end] != '#'))
+            return at + 1; // neither name can begin here; most names are passed over by this
+        const std::string name = nameAt(end);
+        if (name == "Size") {
+            Tokens tokens(m_bytes, end);
+            if (const auto size = tokens.integer())
+                claim(*size - 1);
+        } else if (name == "Index") {
+            Tokens tokens(m_bytes, end);
+            if (!tokens.character('['))
+                return at + 1;
+            for (;;) {
+                const auto first = tokens.integer();
+                const auto count = first ? tokens.integer() : std::nullopt;
+                if (!count)
+                    break;
+                claim(*first + *count - 1);
             }
         }
+        return at + 1;
     }
 
     // The name that begins at `at`, decoded; `at` ends after it. Names longer than the ones looked
@@ -367,6 +423,10 @@ class Claims {
     static int hexValue(char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
     std::string_view m_bytes;
+    MappedStretches* m_stretches;
+    HeaderScan m_headers;
+    std::size_t m_nextTable = 0; // where the search for "xref" goes on
+    std::size_t m_nextName = 0;  // where the search for '/' goes on
     std::int64_t m_largest = -1;
 };
 
@@ -374,8 +434,7 @@ class Claims {
 class MappedFile {
   public:
     MappedFile(int fd, std::size_t size) : m_size(size) {
-        // Every byte is read, so the pages are mapped at once rather than fault by fault.
-        void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         m_data = data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
     }
     ~MappedFile() {
@@ -396,7 +455,7 @@ class MappedFile {
 } // namespace
 
 std::int64_t LargestClaimedObjectNumber(std::string_view pdfBytes) {
-    return Claims(pdfBytes).largest();
+    return Claims(pdfBytes, nullptr).largest();
 }
 
 bool ObjectNumbersWithinLimit(const char* path) {
@@ -407,7 +466,10 @@ bool ObjectNumbersWithinLimit(const char* path) {
     if (st.st_size == 0)
         return true; // nothing to claim; the engine tells what is wrong with it
     const MappedFile file(fd.get(), static_cast<std::size_t>(st.st_size));
-    return file.mapped() && LargestClaimedObjectNumber(file.bytes()) <= kMaxObjectNumber;
+    if (!file.mapped())
+        return false;
+    MappedStretches stretches(file.bytes().data());
+    return Claims(file.bytes(), &stretches).largest() <= kMaxObjectNumber;
 }
 
 } // namespace quillon

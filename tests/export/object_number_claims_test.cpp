@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 namespace quillon {
@@ -58,6 +59,40 @@ TEST(ObjectNumberClaims, FindsWhatTheEngineSizesItsTableFor) {
                   -1)
             << before << " bytes before no break";
     }
+}
+
+// Files are read a megabyte at a time: a claim is found wherever it lies across the border of two.
+TEST(ObjectNumberClaims, ClaimsAcrossTheBordersOfTheStretchesReadAreFound) {
+    constexpr std::size_t kBorder = std::size_t(2) << 20;
+    std::string filler = "%PDF-1.4\n";
+    while (filler.size() < kBorder + 4096)
+        filler += std::string(70, 'x') + "\n";
+    struct Case {
+        const char* claim;
+        std::int64_t largest;
+    };
+    const Case cases[] = {
+        {"\n30000167 0 obj\n", 30000167},         {" endobj 40000000 0 obj\n", 40000000},
+        {" xref\n0 30000000\n", 29999999},        {" /Size 30000000 ", 29999999},
+        {" /Index [0 10 30000000 5] ", 30000004},
+    };
+    for (const Case& c : cases) {
+        const std::size_t length = std::strlen(c.claim);
+        for (std::size_t before = 0; before <= length; ++before) {
+            std::string bytes = filler;
+            bytes.replace(kBorder - before, length, c.claim);
+            EXPECT_EQ(LargestClaimedObjectNumber(bytes), c.largest) << c.claim << before << " bytes before";
+        }
+    }
+
+    // Past the first megabytes, which a file's reading lets go again.
+    test::TempDir dir;
+    std::string large = filler + filler.substr(9) + filler.substr(9);
+    test::writeFile(dir.file("sound.pdf"), large);
+    EXPECT_TRUE(ObjectNumbersWithinLimit(dir.file("sound.pdf").c_str()));
+    large.replace(large.size() - 100, 17, "\n0030000167 0 obj");
+    test::writeFile(dir.file("damaged.pdf"), large);
+    EXPECT_FALSE(ObjectNumbersWithinLimit(dir.file("damaged.pdf").c_str()));
 }
 
 TEST(ObjectNumberClaims, SoundFilesStayWithinTheLimitAndOnlyRegularFilesPass) {
