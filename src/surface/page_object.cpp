@@ -265,8 +265,11 @@ const PageElement* ClipInForce(const PageObject* page) {
 }
 
 // Painted early once the elements that paint take this much: a few times a page of a million lines,
-// never a page of text or a page of a few plots.
+// never a page of text or a page of a few plots. Above one block, so that the blocks of a page
+// painted early reach it again only after tens of thousands of elements: with 2 MB, the first block
+// after painting reached it at once, and every element was painted early on its own.
 constexpr std::size_t kEarlyPaintingBytes = std::size_t(4) << 20;
+static_assert(kEarlyPaintingBytes >= 2 * kHugePageSize);
 
 void SetEarlyPainting(EarlyPainting* painting) {
     t_earlyPainting = painting;

@@ -53,7 +53,7 @@ class EarlyPainting {
 
 // While painting is set (null: none), a page recorded on this thread whose elements that paint
 // hold a few megabytes is handed to it, and those elements, all but its text, then leave the page.
-// The page's clip in force stays with it.
+// The painting keeps the clip in force for the elements recorded after them.
 void SetEarlyPainting(EarlyPainting* painting);
 
 // For the surface, before it records an element for page: paints page early when it is due.
