@@ -149,6 +149,13 @@ ImageRowColors::ImageRowColors(GfxImageColorMap& colorMap, const int* maskColors
         if (asStored)
             m_way = Way::RgbAsStored;
     }
+    if (m_way == Way::EachPixel && m_maskColors.empty() && m_comps <= 4 && bits == 8 &&
+        colorMap.getColorSpace()->getMode() == csICCBased && colorMap.useRGBLine()) {
+        bool plainDecode = true;
+        for (int k = 0; k < m_comps; ++k)
+            plainDecode = plainDecode && colorMap.getDecodeLow(k) == 0 && colorMap.getDecodeHigh(k) == 1;
+        m_byLines = plainDecode;
+    }
 }
 
 bool ImageRowColors::masked(const unsigned char* pixel) const {
@@ -208,10 +215,14 @@ void ImageRowColors::convert(const unsigned char* line, int width, std::uint32_t
     case Way::RgbAsStored:
         rgbWords(line, n, out);
         break;
-    case Way::EachPixel:
-        eachPixelWords(
-            n, [line, comps = std::size_t(m_comps)](std::size_t x) { return line + x * comps; }, out);
+    case Way::EachPixel: {
+        const auto pixelAt = [line, comps = std::size_t(m_comps)](std::size_t x) { return line + x * comps; };
+        if (m_byLines)
+            lineWords(n, pixelAt, out);
+        else
+            eachPixelWords(n, pixelAt, out);
         break;
+    }
     }
 }
 
@@ -224,32 +235,100 @@ void ImageRowColors::convertColumns(const unsigned char* line, int width, const 
             out[x] = m_row[std::size_t(columns[x])];
         return;
     }
-    eachPixelWords(
-        columns.size(),
-        [line, &columns, comps = std::size_t(m_comps)](std::size_t x) {
-            return line + std::size_t(columns[x]) * comps;
-        },
-        out);
+    const auto pixelAt = [line, &columns, comps = std::size_t(m_comps)](std::size_t x) {
+        return line + std::size_t(columns[x]) * comps;
+    };
+    if (m_byLines)
+        lineWords(columns.size(), pixelAt, out);
+    else
+        eachPixelWords(columns.size(), pixelAt, out);
 }
 
 // A photo in an ICC colour space asks the colour map, which runs the profile's curves in floating
 // point, for every pixel: most of such a document's time. Its colours repeat, though: the words of
 // the latest samples are kept, by their bytes (up to four components), in a table indexed by a hash
 // (up to 65536 entries, fewer for a small image).
-std::uint32_t ImageRowColors::keptWord(const unsigned char* pixel) {
-    if (m_comps > 4)
-        return pixelWord(pixel);
+std::uint64_t& ImageRowColors::keptEntry(const unsigned char* pixel) {
     std::uint32_t samples = 0;
     std::memcpy(&samples, pixel, std::size_t(m_comps));
     if (m_kept.empty())
         m_kept.resize(std::size_t(1) << m_keptBits);
-    const std::uint64_t key = std::uint64_t(samples) + 1; // 0 marks an empty entry
-    std::uint64_t& entry = m_kept[(samples * 0x9E3779B1u) >> (32 - m_keptBits)];
+    return m_kept[(samples * 0x9E3779B1u) >> (32 - m_keptBits)];
+}
+
+namespace {
+
+// An entry of the kept words: the samples (plus 1, as 0 marks an empty entry) and the word.
+std::uint64_t keyOf(const unsigned char* pixel, int comps) {
+    std::uint32_t samples = 0;
+    std::memcpy(&samples, pixel, std::size_t(comps));
+    return std::uint64_t(samples) + 1;
+}
+
+} // namespace
+
+std::uint32_t ImageRowColors::keptWord(const unsigned char* pixel) {
+    if (m_comps > 4)
+        return pixelWord(pixel);
+    const std::uint64_t key = keyOf(pixel, m_comps);
+    std::uint64_t& entry = keptEntry(pixel);
     if (entry >> 32 == key)
         return std::uint32_t(entry);
     const std::uint32_t word = pixelWord(pixel);
     entry = key << 32 | word;
     return word;
+}
+
+// Asked pixel by pixel, the map looks each colour up in a table of its own and runs the profile for
+// one pixel; a photo's colours mostly differ, and that was a third of its drawing. Pixels not kept
+// go to the map in one line instead, as its line conversion does for the whole image. Whether the
+// map converts a line as it converts pixels is checked on the first line against its own answers.
+template <class PixelAt> void ImageRowColors::lineWords(std::size_t n, PixelAt pixelAt, std::uint32_t* out) {
+    const std::size_t comps = std::size_t(m_comps);
+    m_missed.clear();
+    m_missedAt.assign(n, UINT32_MAX);
+    const unsigned char* previous = nullptr;
+    for (std::size_t x = 0; x < n; ++x) {
+        const unsigned char* pixel = pixelAt(x);
+        if (previous && std::memcmp(pixel, previous, comps) == 0) {
+            out[x] = out[x - 1];
+            m_missedAt[x] = m_missedAt[x - 1];
+            continue;
+        }
+        previous = pixel;
+        const std::uint64_t entry = keptEntry(pixel);
+        if (entry >> 32 == keyOf(pixel, m_comps)) {
+            out[x] = std::uint32_t(entry);
+            continue;
+        }
+        m_missedAt[x] = std::uint32_t(m_missed.size() / comps);
+        m_missed.insert(m_missed.end(), pixel, pixel + comps);
+    }
+    const std::size_t missed = m_missed.size() / comps;
+    if (missed == 0)
+        return;
+    m_converted.resize(missed);
+    // The map converts the samples in place: it gets a copy.
+    std::vector<unsigned char> samples = m_missed;
+    m_colorMap.getRGBLine(samples.data(), m_converted.data(), int(missed));
+    for (std::uint32_t& word : m_converted)
+        word = keptOffWhite(word & 0xFFFFFF);
+    if (!m_linesChecked) {
+        m_linesChecked = true;
+        for (std::size_t i = 0; i < missed && m_byLines; ++i)
+            m_byLines = m_converted[i] == pixelWord(m_missed.data() + i * comps);
+        if (!m_byLines) {
+            eachPixelWords(n, pixelAt, out);
+            return;
+        }
+    }
+    for (std::size_t x = 0; x < n; ++x) {
+        if (m_missedAt[x] == UINT32_MAX)
+            continue;
+        const unsigned char* pixel = m_missed.data() + std::size_t(m_missedAt[x]) * comps;
+        out[x] = m_converted[m_missedAt[x]];
+        keptEntry(pixel) = keyOf(pixel, m_comps) << 32 | out[x];
+    }
 }
 
 } // namespace quillon

@@ -35,6 +35,10 @@ class ImageRowColors {
     bool masked(const unsigned char* pixel) const;
     std::uint32_t pixelWord(const unsigned char* pixel);
     std::uint32_t keptWord(const unsigned char* pixel);
+    // The kept entry of a pixel's samples (at most four components).
+    std::uint64_t& keptEntry(const unsigned char* pixel);
+    // EachPixel through the map's line conversion: the pixels not kept are converted together.
+    template <class PixelAt> void lineWords(std::size_t n, PixelAt pixelAt, std::uint32_t* out);
     // EachPixel: the words of n pixels, pixel x of them at pixelAt(x).
     template <class PixelAt> void eachPixelWords(std::size_t n, PixelAt pixelAt, std::uint32_t* out);
 
@@ -52,6 +56,13 @@ class ImageRowColors {
     int m_keptBits;
     std::vector<std::uint64_t> m_kept;
     std::vector<std::uint32_t> m_row; // a whole row, for the ways that convert rows at once
+    // EachPixel: the map converts a line of pixels as it converts them one by one (an ICC profile
+    // with samples of a byte, no decode array, no colour key), which is checked on the first pixels.
+    bool m_byLines = false;
+    bool m_linesChecked = false;
+    std::vector<unsigned char> m_missed;   // the samples of the pixels to convert together
+    std::vector<std::uint32_t> m_missedAt; // for each pixel of the row not kept, its converted pixel
+    std::vector<std::uint32_t> m_converted;
 };
 
 } // namespace quillon
