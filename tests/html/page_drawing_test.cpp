@@ -2,10 +2,14 @@
 
 #include "support/pdf_pages.h"
 #include "support/test_env.h"
+#include "surface/dib_bitmap.h"
+#include "surface/page_object.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +164,58 @@ TEST_F(PageDrawingJoins, AThreadThatJoinedLeavesOnceAPageIsHeavy) {
     PDF_Close(handle);
     EXPECT_EQ(elements, drawnPages(contents, 0, 0));
     EXPECT_GT(elements[4], 100000);
+}
+
+// Drawn for their pictures, heavy pages come painted as far as they were recorded, light ones not;
+// the picture finished from the page is the picture painted from its whole drawing.
+TEST_F(PageDrawingJoins, HeavyPagesDrawnForTheirPicturesComePaintedEarly) {
+    const std::string font = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+    const std::vector<test::PageSpec> pages{{"BT /F1 12 Tf 50 700 Td (light) Tj ET", font},
+                                            {"BT /F1 12 Tf 50 700 Td (heavy) Tj ET " + heavyPage(), font}};
+    test::writeFile(work.file("pictures.pdf"), test::makePdf(pages));
+    DocumentHandle* handle = PDF_Open(work.file("pictures.pdf").c_str(), nullptr, nullptr, 72);
+    ASSERT_NE(handle, nullptr);
+    constexpr ColorRef background = RGB(200, 220, 240);
+    for (const int threads : {0, 1}) {
+        std::vector<DrawnPage> early, whole;
+        {
+            PageDrawing painting(handle, DrawnForm::PageObjects, 1, 2, threads, threads, nullptr, background);
+            PageDrawing recording(handle, DrawnForm::PageObjects, 1, 2, 0, 0, nullptr);
+            for (int page = 1; page <= 2; ++page) {
+                early.push_back(painting.Take(page));
+                whole.push_back(recording.Take(page));
+            }
+        }
+        EXPECT_FALSE(early[0].paintedEarly) << threads;
+        ASSERT_TRUE(early[1].paintedEarly) << threads;
+        EXPECT_FALSE(whole[1].paintedEarly);
+        const PageObject& heavy = *early[1].object;
+        EXPECT_LT(heavy.elementCount, whole[1].object->elementCount / 2) << threads;
+        // Its text stays, all of it before what was still to be painted.
+        const auto textRuns = [](const PageObject& page, std::int32_t upTo) {
+            return std::count_if(page.elements, page.elements + upTo,
+                                 [](const PageElement* element) { return element->kind == ELEMENT_TEXT; });
+        };
+        ASSERT_GT(PaintedEarlyUpTo(heavy), 0);
+        EXPECT_EQ(textRuns(heavy, PaintedEarlyUpTo(heavy)), PaintedEarlyUpTo(heavy));
+        EXPECT_EQ(textRuns(heavy, heavy.elementCount),
+                  textRuns(*whole[1].object, whole[1].object->elementCount));
+
+        early[1].paintedEarly->paint(heavy, PaintedEarlyUpTo(heavy));
+        const std::unique_ptr<DibBitmap> painted = early[1].paintedEarly->take();
+        PagePicture atOnce(background);
+        ASSERT_TRUE(atOnce.paint(*whole[1].object, 0));
+        const std::unique_ptr<DibBitmap> expected = atOnce.take();
+        ASSERT_TRUE(painted && expected);
+        ASSERT_EQ(painted->GetWidth(), expected->GetWidth());
+        int differing = 0;
+        for (int y = 0; y < heavy.height; ++y)
+            for (int x = 0; x < heavy.width; ++x)
+                differing += painted->GetPixel(x, y) != expected->GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << threads;
+        EXPECT_NE(expected->GetPixel(15, heavy.height - 15), background) << "the stroke is in the picture";
+    }
+    PDF_Close(handle);
 }
 
 } // namespace
