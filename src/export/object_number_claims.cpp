@@ -309,7 +309,8 @@ class Claims {
             objectHeaders(end);
             m_nextTable = eachOccurrence(std::string_view("xref"), m_nextTable, end,
                                          [this](std::size_t at) { return crossReferenceTable(at); });
-            m_nextName = eachOccurrence('/', m_nextName, end, [this](std::size_t at) { return name(at); });
+            m_nextName =
+                eachOccurrence('/', m_nextName, end, [this](std::size_t at) { return namedClaim(at); });
         }
         return m_largest;
     }
@@ -377,7 +378,7 @@ class Claims {
 
     // /Size with the table's size, /Index with pairs "first count"; names may spell their letters
     // as #xx.
-    std::size_t name(std::size_t at) {
+    std::size_t namedClaim(std::size_t at) {
         std::size_t end = at + 1;
         if (end == m_bytes.size() || (m_bytes[end] != 'S' && m_bytes[end] != 'I' && m_bytes[end] != '#'))
             return at + 1; // neither name can begin here; most names are passed over by this
