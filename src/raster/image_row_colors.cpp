@@ -309,8 +309,8 @@ template <class PixelAt> void ImageRowColors::lineWords(std::size_t n, PixelAt p
         return;
     m_converted.resize(missed);
     // The map converts the samples in place: it gets a copy.
-    std::vector<unsigned char> samples = m_missed;
-    m_colorMap.getRGBLine(samples.data(), m_converted.data(), int(missed));
+    m_lineSamples.assign(m_missed.begin(), m_missed.end());
+    m_colorMap.getRGBLine(m_lineSamples.data(), m_converted.data(), int(missed));
     for (std::uint32_t& word : m_converted)
         word = keptOffWhite(word & 0xFFFFFF);
     if (!m_linesChecked) {

@@ -60,8 +60,9 @@ class ImageRowColors {
     // with samples of a byte, no decode array, no colour key), which is checked on the first pixels.
     bool m_byLines = false;
     bool m_linesChecked = false;
-    std::vector<unsigned char> m_missed;   // the samples of the pixels to convert together
-    std::vector<std::uint32_t> m_missedAt; // for each pixel of the row not kept, its converted pixel
+    std::vector<unsigned char> m_missed;      // the samples of the pixels to convert together
+    std::vector<std::uint32_t> m_missedAt;    // for each pixel of the row not kept, its converted pixel
+    std::vector<unsigned char> m_lineSamples; // a copy of them for the map, which overwrites it
     std::vector<std::uint32_t> m_converted;
 };
 
