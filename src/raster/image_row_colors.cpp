@@ -248,30 +248,24 @@ void ImageRowColors::convertColumns(const unsigned char* line, int width, const 
 // point, for every pixel: most of such a document's time. Its colours repeat, though: the words of
 // the latest samples are kept, by their bytes (up to four components), in a table indexed by a hash
 // (up to 65536 entries, fewer for a small image).
-std::uint64_t& ImageRowColors::keptEntry(const unsigned char* pixel) {
+std::uint64_t ImageRowColors::keyOf(const unsigned char* pixel) const {
     std::uint32_t samples = 0;
     std::memcpy(&samples, pixel, std::size_t(m_comps));
+    return std::uint64_t(samples) + 1; // 0 marks an empty entry
+}
+
+std::uint64_t& ImageRowColors::keptEntry(std::uint64_t key) {
     if (m_kept.empty())
         m_kept.resize(std::size_t(1) << m_keptBits);
+    const auto samples = std::uint32_t(key - 1);
     return m_kept[(samples * 0x9E3779B1u) >> (32 - m_keptBits)];
 }
-
-namespace {
-
-// An entry of the kept words: the samples (plus 1, as 0 marks an empty entry) and the word.
-std::uint64_t keyOf(const unsigned char* pixel, int comps) {
-    std::uint32_t samples = 0;
-    std::memcpy(&samples, pixel, std::size_t(comps));
-    return std::uint64_t(samples) + 1;
-}
-
-} // namespace
 
 std::uint32_t ImageRowColors::keptWord(const unsigned char* pixel) {
     if (m_comps > 4)
         return pixelWord(pixel);
-    const std::uint64_t key = keyOf(pixel, m_comps);
-    std::uint64_t& entry = keptEntry(pixel);
+    const std::uint64_t key = keyOf(pixel);
+    std::uint64_t& entry = keptEntry(key);
     if (entry >> 32 == key)
         return std::uint32_t(entry);
     const std::uint32_t word = pixelWord(pixel);
@@ -296,8 +290,9 @@ template <class PixelAt> void ImageRowColors::lineWords(std::size_t n, PixelAt p
             continue;
         }
         previous = pixel;
-        const std::uint64_t entry = keptEntry(pixel);
-        if (entry >> 32 == keyOf(pixel, m_comps)) {
+        const std::uint64_t key = keyOf(pixel);
+        const std::uint64_t entry = keptEntry(key);
+        if (entry >> 32 == key) {
             out[x] = std::uint32_t(entry);
             continue;
         }
@@ -325,9 +320,9 @@ template <class PixelAt> void ImageRowColors::lineWords(std::size_t n, PixelAt p
     for (std::size_t x = 0; x < n; ++x) {
         if (m_missedAt[x] == UINT32_MAX)
             continue;
-        const unsigned char* pixel = m_missed.data() + std::size_t(m_missedAt[x]) * comps;
+        const std::uint64_t key = keyOf(m_missed.data() + std::size_t(m_missedAt[x]) * comps);
         out[x] = m_converted[m_missedAt[x]];
-        keptEntry(pixel) = keyOf(pixel, m_comps) << 32 | out[x];
+        keptEntry(key) = key << 32 | out[x];
     }
 }
 

@@ -35,8 +35,10 @@ class ImageRowColors {
     bool masked(const unsigned char* pixel) const;
     std::uint32_t pixelWord(const unsigned char* pixel);
     std::uint32_t keptWord(const unsigned char* pixel);
-    // The kept entry of a pixel's samples (at most four components).
-    std::uint64_t& keptEntry(const unsigned char* pixel);
+    // The key of a pixel's samples (at most four components) among the kept words: the samples plus
+    // 1, in the high half of its entry.
+    std::uint64_t keyOf(const unsigned char* pixel) const;
+    std::uint64_t& keptEntry(std::uint64_t key);
     // EachPixel through the map's line conversion: the pixels not kept are converted together.
     template <class PixelAt> void lineWords(std::size_t n, PixelAt pixelAt, std::uint32_t* out);
     // EachPixel: the words of n pixels, pixel x of them at pixelAt(x).

@@ -13,7 +13,7 @@ namespace quillon {
 namespace {
 
 // The page object being recorded on this thread, null while the surface paints. A heavy page is
-// painted early here, between elements.
+// painted early here, before the next element that paints.
 PageObject* recordingPage() {
     PageObject* page = GetCurrentPageObject();
     PaintEarlyWhenDue(page);
@@ -71,7 +71,7 @@ void DrawString(int x, int y, const std::uint16_t* text, int length, const char*
                 int fontHeight, int bold, int italic, ColorRef fillColor, ColorRef strokeColor,
                 int renderMode, double angle, int vertical) {
     DibBitmap& bitmap = PageBitmap();
-    PageObject* page = recordingPage();
+    PageObject* page = GetCurrentPageObject(); // text is never painted early: no need to look
     PreparedText prepared;
     if (!PrepareText(x, y, text, length, fontName, fontWidth, fontHeight, bold, italic, angle, vertical,
                      bitmap.GetCharSet(), page ? TextUse::Recording : TextUse::Painting, prepared))
